@@ -37,3 +37,5 @@ void PumpPendingMessages();
 void PumpMessagesFor(int milliseconds, const bool* until = nullptr);
 // Number of posted messages waiting (tests).
 int PendingMessageCount();
+// For tests: whether a WM_QUIT was met by the pump helpers, and its code.
+bool TakeQuitMessage(int* exitCode);

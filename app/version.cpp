@@ -1,0 +1,3 @@
+#include "app/version.h"
+
+const char* const Zentyl_Version = "1.3";

@@ -1,0 +1,54 @@
+// Inside the drawing layer: objects and contexts.
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <array>
+#include <memory>
+#include "platform/gdi.h"
+
+struct FontGlyphs;  // rendered glyph masks of a font
+
+struct PlatformGdiObject {
+    enum Kind { Brush, Pen, Font, Bitmap, Region };
+    explicit PlatformGdiObject(Kind k = Brush) : kind(k) {}
+    Kind kind;
+    bool stock = false;
+    COLORREF color = 0;  // brushes and pens
+    bool nullBrush = false;
+    int penWidth = 1;
+    LOGFONT logfont;  // fonts
+    QFont font;
+    TEXTMETRIC metrics;
+    std::shared_ptr<FontGlyphs> glyphs;
+    QImage image;  // bitmaps: RGB32; monochrome ones hold only black and white
+    bool mono = false;
+    RECT rect;  // regions
+};
+
+struct PlatformDC {
+    HWND window = nullptr;  // window context; nullptr for a memory context
+    bool paintDC = false;
+    HBITMAP bitmap = nullptr;  // memory contexts
+    POINT viewport;
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    HFONT font = nullptr;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    bool hasClip = false;
+    RECT clip;  // selected clip rectangle, device coordinates
+    bool hasPaintClip = false;
+    RECT paintClip;  // the update rectangle while painting
+    POINT pos;
+};
+
+// The image a context draws into, and whether it is monochrome.
+QImage* TargetImage(HDC hdc, bool* mono);
+// The clip rectangle of a context in device coordinates (image bounds, the
+// selected clip rectangle and, while painting, the update rectangle).
+RECT DeviceClip(HDC hdc);
+// Limits a context to a rectangle (BeginPaint's update rectangle).
+void SetPaintClip(HDC hdc, const RECT& r);
+// The pixel value of a colour in a target: monochrome targets keep black or white.
+QRgb PixelFor(COLORREF color, bool mono);
