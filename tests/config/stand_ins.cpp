@@ -1,6 +1,7 @@
 // Stand-ins for pieces of other subsystems that the configuration tests link
 // against until those subsystems provide them: the key redefinition and
 // reactive-command lists, the map window's place and the proxy settings.
+// They are weak, so the real definitions take their place once linked.
 #include <cstdlib>
 #include <cstring>
 #include "input/keyboard.h"
@@ -8,22 +9,24 @@
 #include "link/network.h"
 #include "terminal/map_window.h"
 
-KEYBOARD_REDEFINE* keyboard_list = nullptr;
-std::int16_t Bs_Is_Del = -1;
-std::int16_t Return_With_NL = 0;
-REACTIVE_ITEM* reactive_list = nullptr;
-std::int16_t Display_Pos_X = 2, Display_Pos_Y = 2, Display_Size_X = 100, Display_Size_Y = 100;
-char Proxy_Addr[100] = "";
-std::uint16_t Proxy_Port = 0;
+#define STAND_IN __attribute__((weak))
 
-void remove_keyboard_redefine(KEYBOARD_REDEFINE* old_define) {
+STAND_IN KEYBOARD_REDEFINE* keyboard_list = nullptr;
+STAND_IN std::int16_t Bs_Is_Del = -1;
+STAND_IN std::int16_t Return_With_NL = 0;
+STAND_IN REACTIVE_ITEM* reactive_list = nullptr;
+STAND_IN std::int16_t Display_Pos_X = 2, Display_Pos_Y = 2, Display_Size_X = 100, Display_Size_Y = 100;
+STAND_IN char Proxy_Addr[100] = "";
+STAND_IN std::uint16_t Proxy_Port = 0;
+
+STAND_IN void remove_keyboard_redefine(KEYBOARD_REDEFINE* old_define) {
     KEYBOARD_REDEFINE** p = &keyboard_list;
     while (*p && *p != old_define) p = &(*p)->next;
     if (*p) *p = old_define->next;
     std::free(old_define);
 }
 
-void add_keyboard_redefine(std::uint8_t key_char, const char* out_string) {
+STAND_IN void add_keyboard_redefine(std::uint8_t key_char, const char* out_string) {
     for (KEYBOARD_REDEFINE* p = keyboard_list; p; p = p->next)
         if (p->keyboard_character == key_char) {
             remove_keyboard_redefine(p);
@@ -37,11 +40,11 @@ void add_keyboard_redefine(std::uint8_t key_char, const char* out_string) {
     *p = r;
 }
 
-void remove_all_keyboard_redefines() {
+STAND_IN void remove_all_keyboard_redefines() {
     while (keyboard_list) remove_keyboard_redefine(keyboard_list);
 }
 
-int reactive_name_compare(const char* a, const char* b) {
+STAND_IN int reactive_name_compare(const char* a, const char* b) {
     for (;; ++a, ++b) {
         unsigned char x = static_cast<unsigned char>(*a), y = static_cast<unsigned char>(*b);
         if (x >= 'a' && x <= 'z') x -= 32;
@@ -51,7 +54,7 @@ int reactive_name_compare(const char* a, const char* b) {
     }
 }
 
-void add_reactive_command(const char* name, const char* trigger, const char* command) {
+STAND_IN void add_reactive_command(const char* name, const char* trigger, const char* command) {
     auto* r = static_cast<REACTIVE_ITEM*>(std::calloc(1, sizeof(REACTIVE_ITEM)));
     std::strncpy(r->name, name, 99);
     std::strncpy(r->trigger, trigger, 99);
@@ -62,13 +65,13 @@ void add_reactive_command(const char* name, const char* trigger, const char* com
     *p = r;
 }
 
-void remove_reactive_command(REACTIVE_ITEM* old_react) {
+STAND_IN void remove_reactive_command(REACTIVE_ITEM* old_react) {
     REACTIVE_ITEM** p = &reactive_list;
     while (*p && *p != old_react) p = &(*p)->next;
     if (*p) *p = old_react->next;
     std::free(old_react);
 }
 
-void remove_all_reactive_commands() {
+STAND_IN void remove_all_reactive_commands() {
     while (reactive_list) remove_reactive_command(reactive_list);
 }
