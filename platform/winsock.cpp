@@ -64,7 +64,7 @@ bool takeAddress(const sockaddr* name, int nameLength, std::uint32_t* address, s
         return false;
     }
     sockaddr_in in;
-    std::memcpy(&in, name, sizeof in);
+    std::memcpy(static_cast<void*>(&in), name, sizeof in);
     if (in.sin_family != AF_INET) {
         SetError(WSAEAFNOSUPPORT);
         return false;
@@ -180,7 +180,7 @@ int getsockname(SOCKET s, sockaddr* name, int* nameLength) {
     in.sin_family = AF_INET;
     in.sin_port = port;
     in.sin_addr.s_addr = address;
-    std::memcpy(name, &in, sizeof in);
+    std::memcpy(static_cast<void*>(name), &in, sizeof in);
     *nameLength = sizeof in;
     return 0;
 }
@@ -318,7 +318,7 @@ int gethostname(char* name, int nameLength) {
     return 0;
 }
 
-u_long inet_addr(const char* text) {
+DWORD inet_addr(const char* text) {
     std::uint32_t address;
     if (!text || !winsock_sys::ParseAddress(text, &address)) return INADDR_NONE;
     return address;

@@ -15,10 +15,11 @@
 
 #include "platform/types.h"
 
-using u_char = std::uint8_t;
-using u_short = std::uint16_t;
+// The same types as the system's own BSD names; WinSock's 32-bit u_long is
+// DWORD here, since the system's u_long has 64 bits.
+using u_char = unsigned char;
+using u_short = unsigned short;
 using u_int = unsigned int;
-using u_long = std::uint32_t;  // 32 bits, as the 16-bit program expects
 
 using SOCKET = WORD;
 constexpr SOCKET INVALID_SOCKET = 0xFFFF;
@@ -36,9 +37,9 @@ constexpr int SOCK_STREAM = 1;
 constexpr int SOCK_DGRAM = 2;
 constexpr int IPPROTO_IP = 0;
 constexpr int IPPROTO_TCP = 6;
-constexpr u_long INADDR_ANY = 0x00000000;
-constexpr u_long INADDR_LOOPBACK = 0x7F000001;
-constexpr u_long INADDR_NONE = 0xFFFFFFFF;
+constexpr DWORD INADDR_ANY = 0x00000000;
+constexpr DWORD INADDR_LOOPBACK = 0x7F000001;
+constexpr DWORD INADDR_NONE = 0xFFFFFFFF;
 
 // Socket options (level SOL_SOCKET). The value may be 16 bits (length 2)
 // or 32 bits (length 4).
@@ -47,7 +48,7 @@ constexpr int SO_SNDBUF = 0x1001;
 constexpr int SO_RCVBUF = 0x1002;
 
 struct in_addr {
-    u_long s_addr = 0;  // network byte order
+    DWORD s_addr = 0;  // network byte order
 };
 
 struct sockaddr {
@@ -162,12 +163,12 @@ constexpr u_short htons(u_short v) {
     return v;
 }
 constexpr u_short ntohs(u_short v) { return htons(v); }
-constexpr u_long htonl(u_long v) {
+constexpr DWORD htonl(DWORD v) {
     if constexpr (std::endian::native == std::endian::little)
         return ((v & 0xFF) << 24) | ((v & 0xFF00) << 8) | ((v >> 8) & 0xFF00) | (v >> 24);
     return v;
 }
-constexpr u_long ntohl(u_long v) { return htonl(v); }
+constexpr DWORD ntohl(DWORD v) { return htonl(v); }
 
 // Registration. WSAStartup agrees version 1.1 for any request of 1.1 or
 // later (1.0 for 1.0) and returns 0, or returns an error code. Every
@@ -218,6 +219,6 @@ int WSACancelAsyncRequest(WORD task);
 
 int gethostname(char* name, int nameLength);
 // Dotted address to network byte order; INADDR_NONE when not an address.
-u_long inet_addr(const char* text);
+DWORD inet_addr(const char* text);
 // Network byte order to dotted text, in a buffer that the next call reuses.
 char* inet_ntoa(struct in_addr address);
