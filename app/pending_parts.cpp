@@ -30,7 +30,7 @@ void makeFonts(int height) {
     LOGFONT lf;
     lf.lfHeight = height;
     lf.lfPitchAndFamily = 0x31;
-    std::strncpy(lf.lfFaceName, Face_Name, LF_FACESIZE - 1);
+    std::snprintf(lf.lfFaceName, LF_FACESIZE, "%.31s", Face_Name);
     if (hFont) DeleteObject(hFont);
     if (uFont) DeleteObject(uFont);
     hFont = CreateFontIndirect(&lf);

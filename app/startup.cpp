@@ -7,6 +7,7 @@
 
 #include "app/pending_parts.h"
 #include "app/termwndproc.h"
+#include "platform/gdi.h"
 #include "platform/menu.h"
 #include "platform/message_queue.h"
 #include "platform/msgbox.h"
