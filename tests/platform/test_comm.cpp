@@ -176,6 +176,17 @@ TEST_F(SerialPort, AFarEndThatClosesReportsAnIoErrorOnce) {
     id = -1;
 }
 
+TEST_F(SerialPort, AFarEndGoneWhileWritingReportsAnIoErrorToo) {
+    configure(true);
+    close(farEnd);
+    farEnd = -1;
+    EXPECT_EQ(WriteComm(id, "ath0\n\r", 6), 0);
+    EXPECT_EQ(GetCommError(id, nullptr), CE_IOE);
+    char buffer[8];
+    EXPECT_EQ(ReadComm(id, buffer, sizeof buffer), 0);
+    EXPECT_EQ(GetCommError(id, nullptr), 0);
+}
+
 TEST_F(SerialPort, TheTransmitQueueHoldsWhatTheDeviceCannotTakeAndDrains) {
     configure(false);
     ASSERT_EQ(CloseComm(id), 0);
