@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "app/pending_parts.h"
+#include "config/settings.h"
+#include "terminal/map_window.h"
 #include "app/termwndproc.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"

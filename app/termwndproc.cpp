@@ -6,6 +6,14 @@
 #include <cstring>
 
 #include "app/pending_parts.h"
+#include "config/dialing.h"
+#include "config/settings.h"
+#include "config/settings_dialogs.h"
+#include "config/setup_file.h"
+#include "input/dump.h"
+#include "input/keyboard.h"
+#include "link/serial_settings.h"
+#include "terminal/map_window.h"
 #include "app/startup.h"
 #include "input/line_editor.h"
 #include "input/reactive.h"
@@ -26,16 +34,9 @@
 #include "terminal/vtzl.h"
 
 std::int16_t Auto_Timer = 0;
-std::int16_t Hangup_Timer = -1;
 std::int16_t timer_proxy = 0;
-std::int16_t DISCONNECTING = 0;
 std::int16_t Requested_Size_X = 0;
 std::int16_t Requested_Size_Y = 0;
-std::int16_t Request_Font_Adjust_X = -999;
-std::int16_t Request_Font_Adjust_Y = -999;
-std::int16_t Adjust_Font_X = 0;
-std::int16_t Adjust_Font_Y = 0;
-std::int16_t Font_Size = 12;
 std::int16_t CTL3D_Controls = 0;
 
 namespace {
@@ -96,12 +97,12 @@ LRESULT onCreate(HWND hWnd) {
     Flasher_Mode = 0;
     // 4.-5.
     HDC hDC = GetDC(hWnd);
-    install_keypad_defaults();
+    add_keypad_redefines();
     // 6.
     CheckMenuItem(GetMenu(hWnd), LINE_MODE_MENU_ITEM, MF_BYCOMMAND | MF_UNCHECKED);
     Use_Cmd_Line = 0;
     // 7.
-    GetProfileStringForConfig();
+    read_default_config_name();
     load_configuration(hDC, Config_Name);
     // 8. Only network copies may run side by side.
     if (Prev_hInst != 0 && DefCommPort > 0) {
@@ -118,7 +119,7 @@ LRESULT onCreate(HWND hWnd) {
     HGDIOBJ old = SelectObject(hDC, hFont);
     compute_cell_size(hDC);
     int n = SetUpData.instance_num;
-    MoveWindow(hWnd, (n - 1) * Size_Font_X + Origin_X, (n - 1) * Size_Font_Y + Origin_Y, 0, 0, FALSE);
+    MoveWindow(hWnd, (n - 1) * Size_Font_X + Origin.x, (n - 1) * Size_Font_Y + Origin.y, 0, 0, FALSE);
     SelectObject(hDC, old);
     ReleaseDC(hWnd, hDC);
     // 13.
@@ -136,7 +137,7 @@ LRESULT onCreate(HWND hWnd) {
     // 15.
     SetTimer(hWnd, TERMINAL_TIMER, 50, nullptr);
     // 16.
-    reset_clipboard_dump();
+    Dump_Reset();
     WinSockStarted = 0;
     // 17. Twice: the first paint fits the window to the grid, the second finds it fitted.
     reset_colors();
@@ -270,7 +271,7 @@ void onTimer(HWND hWnd, WPARAM id) {
         if (Request_Font_Adjust_X != -999 || Request_Font_Adjust_Y != -999) applyFontAdjustment(hWnd);
         applySizeRequest(hWnd);
         // 3. Clipboard dump.
-        if (clipboard_dump_pending() && !is_send_wait() && DefCommPort != 0) clipboard_dump_step(hWnd);
+        if (Dump_Flag && !is_send_wait() && DefCommPort != 0) Dump_Send_Step(hWnd);
         // 4. Serial input.
         int n = 0;
         if (DefCommPort > 0 && Port_Swapped == 0) n = poll_serial_port(hWnd);
@@ -352,10 +353,10 @@ LRESULT TERMWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
             Paint_Screen(hWnd);
             return 0;
         case WM_KEYDOWN:
-            if (!DISCONNECTING) terminal_key_down(hWnd, wParam, lParam);
+            if (!DISCONNECTING) Terminal_Key_Down(hWnd, wParam, lParam);
             break;
         case WM_KEYUP:
-            if (!DISCONNECTING) terminal_key_up(hWnd, wParam, lParam);
+            if (!DISCONNECTING) Keyup_Scan(wParam, lParam);
             break;
         case WM_COMMAND:
             if (!DISCONNECTING) Interp_Menu(hWnd, wParam, lParam);

@@ -7,16 +7,9 @@
 constexpr UINT TERMINAL_TIMER = 104;
 
 extern std::int16_t Auto_Timer;
-extern std::int16_t Hangup_Timer;
 extern std::int16_t timer_proxy;
-extern std::int16_t DISCONNECTING;
 extern std::int16_t Requested_Size_X;
 extern std::int16_t Requested_Size_Y;
-extern std::int16_t Request_Font_Adjust_X;
-extern std::int16_t Request_Font_Adjust_Y;
-extern std::int16_t Adjust_Font_X;
-extern std::int16_t Adjust_Font_Y;
-extern std::int16_t Font_Size;
 extern std::int16_t CTL3D_Controls;
 
 LRESULT TERMWNDPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

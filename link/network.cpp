@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/pending_parts.h"
+#include "config/dialing.h"
 #include "app/startup.h"
 #include "app/termwndproc.h"
 #include "link/send.h"
@@ -231,7 +231,6 @@ int WinSock_Start_Target(HWND hWnd, const char* name) {
 
 void WinSock_Auto_Connect(HWND hWnd) {
     bool haveLine = Command_Line_String && *Command_Line_String;
-    DialTarget entry;
     if (Proxy_Addr[0] && (Default_Dial < 0 || haveLine)) {
         WinSock_Start_Target(hWnd, Proxy_Addr);
         return;
@@ -249,11 +248,12 @@ void WinSock_Auto_Connect(HWND hWnd) {
         }
         return;
     }
-    if (Default_Dial < 0 && dial_entry_at(-Default_Dial, &entry)) {
-        if (is_numerical_address(entry.number)) {
-            WinSock_Start_Target(hWnd, entry.number);
-        } else if (WinSock_Start_Target(hWnd, entry.number)) {
-            titleWith(entry.name);
+    DIAL_DIRECTORY* entry = Default_Dial < 0 ? dial_entry_at(-Default_Dial) : nullptr;
+    if (entry) {
+        if (is_numerical_address(entry->dial_number)) {
+            WinSock_Start_Target(hWnd, entry->dial_number);
+        } else if (WinSock_Start_Target(hWnd, entry->dial_number)) {
+            titleWith(entry->dial_name);
         }
     }
 }
@@ -268,9 +268,11 @@ void WinSock_Address_Ready(HWND hWnd, WPARAM, LPARAM lParam) {
         return;
     }
     Local_Echo = 1;
-    DialTarget entry;
-    bool haveEntry = !Use_Cmd_Line && !Proxy_Addr[0] && dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial, &entry);
-    if (!Use_Cmd_Line && !Proxy_Addr[0] && !haveEntry) return;  // no such entry: no target
+    DIAL_DIRECTORY* entry = nullptr;
+    if (!Use_Cmd_Line && !Proxy_Addr[0]) {
+        entry = dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial);
+        if (!entry) return;  // no such entry: no target
+    }
     in_addr address;
     if (numerical_address) {
         address.s_addr = inet_addr(number_string);
@@ -282,7 +284,7 @@ void WinSock_Address_Ready(HWND hWnd, WPARAM, LPARAM lParam) {
         }
         std::memcpy(&address.s_addr, phostent->h_addr_list[0], 4);
     }
-    int port = Proxy_Addr[0] ? Proxy_Port : (Use_Cmd_Line ? Cmd_Port : entry.port);
+    int port = Proxy_Addr[0] ? Proxy_Port : (Use_Cmd_Line ? Cmd_Port : entry->dial_port);
     char line[300];
     const char* dotted = inet_ntoa(address);
     if (Proxy_Addr[0]) {
@@ -361,13 +363,12 @@ void WinSock_Event(HWND hWnd, WPARAM, LPARAM lParam) {
             }
             if (Proxy_Addr[0]) {
                 timer_proxy = 15;
-                DialTarget entry;
-                if (Command_Line_String && *Command_Line_String) {
+                            if (Command_Line_String && *Command_Line_String) {
                     char title[300];
                     std::snprintf(title, sizeof title, "Zentyl:  %s", Command_Line_String);
                     SetWindowText(Main_hWnd, title);
-                } else if (dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial, &entry)) {
-                    titleWith(entry.name);
+                } else if (DIAL_DIRECTORY* e = dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial)) {
+                    titleWith(e->dial_name);
                 }
             }
             PostMessage(Main_hWnd, WM_SOCKET_EVENT, Sock, MAKELPARAM(FD_WRITE, 0));
@@ -439,9 +440,9 @@ void Proxy_Tick() {
         std::free(text);
         return;
     }
-    DialTarget entry;
-    if (!dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial, &entry)) return;
+    DIAL_DIRECTORY* entry = dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial);
+    if (!entry) return;
     char text[250];
-    std::snprintf(text, sizeof text, "%s %d\n", entry.number, entry.port);
+    std::snprintf(text, sizeof text, "%s %d\n", entry->dial_number, entry->dial_port);
     Output_String(text, static_cast<int>(std::strlen(text)));
 }
