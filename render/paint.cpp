@@ -23,6 +23,9 @@ namespace {
 constexpr COLORREF BORDER_GREY = RGB(160, 160, 160);
 constexpr COLORREF CURSOR_WHITE = RGB(255, 255, 255);
 
+// Drawing coordinates have their origin one pixel right of the client's:
+// cell k spans x from k * W to (k + 1) * W there, the border lines lie at -1 and 80 * W.
+
 // Top pixel row of a screen row: the line-mode row sits one pixel lower.
 int row_top(int r) {
     int y = r * Size_Font_Y;
@@ -72,7 +75,7 @@ void compose_line_mode_row() {
 }
 
 void fill_cells(HDC hDC, int from, int to, int r, int entry) {
-    RECT rect{from * Size_Font_X + 1, row_top(r), (to + 1) * Size_Font_X + 1, row_top(r) + Size_Font_Y};
+    RECT rect{from * Size_Font_X, row_top(r), (to + 1) * Size_Font_X, row_top(r) + Size_Font_Y};
     if (hBrush[entry]) FillRect(hDC, &rect, hBrush[entry]);
 }
 
@@ -99,7 +102,7 @@ void draw_row(HDC hDC, int r, const RECT& U) {
             k = end + 1;
             continue;
         }
-        const int x = k * W + 1, y = row_top(r);
+        const int x = k * W, y = row_top(r);
         if (Fast_Text_Mode) {
             const std::uint8_t* status = current_status[r];
             int end = k;
@@ -206,7 +209,7 @@ void Paint_Screen(HWND hWnd) {
         const int n = Requested_Scroll_Amount;
         RECT R{1, (Requested_Scroll_Top - 1) * H, 80 * W + 1, Requested_Scroll_Bottom * H};
         ScrollWindowEx(hWnd, 0, -n * H, &R, &R, nullptr, nullptr, SW_INVALIDATE);
-        strip = RECT{1, R.bottom - (n + 1) * H, 80 * W + 1, R.bottom};
+        strip = RECT{0, R.bottom - (n + 1) * H, 80 * W, R.bottom};  // drawn with the origin moved right
         if (strip.top < R.top) strip.top = R.top;
         scrolled = true;
         Requested_Scroll_Amount = 0;
