@@ -11,11 +11,13 @@
 #include "input/keyboard.h"
 #include "input/reactive.h"
 #include "link/send.h"
+#include "platform/dialog.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "render/paint.h"
 #include "scrollback/store.h"
+#include "scrollback/window.h"
 #include "terminal/map_window.h"
 #include "terminal/vtzl.h"
 
@@ -48,8 +50,13 @@ void free_terminal_lists() {
     while (reactive_list) remove_reactive_command(reactive_list);
 }
 
-void Interp_Menu(HWND hWnd, WPARAM wParam, LPARAM) {
-    if (wParam == 101) DestroyWindow(hWnd);
+__attribute__((weak)) BOOL KEYBOARDPROC(HWND hDlg, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
+    return 0;
+}
+__attribute__((weak)) BOOL REACTIVEPROC(HWND hDlg, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
+    return 0;
 }
 void open_serial_connection() {}
 int poll_serial_port(HWND) { return 0; }
@@ -79,6 +86,13 @@ int register_secondary_classes() {
     wc.lpszClassName = "Display";
     if (!RegisterClass(&wc)) {
         MessageBox(nullptr, "Zentyl could not register Display", "Error", MB_OK);
+        return 0;
+    }
+    wc.hbrBackground = nullptr;
+    wc.lpfnWndProc = BUFFERPROC;
+    wc.lpszClassName = "SSB";
+    if (!RegisterClass(&wc)) {
+        MessageBox(nullptr, "Zentyl could not register SSB", "Error", MB_OK);
         return 0;
     }
     return 1;

@@ -12,6 +12,7 @@
 #include "link/send.h"
 #include "link/serial_settings.h"
 #include "platform/dialog.h"
+#include "platform/message_queue.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 
