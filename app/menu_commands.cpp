@@ -16,6 +16,7 @@
 #include "input/dump.h"
 #include "input/line_editor.h"
 #include "link/network.h"
+#include "config/send_capture.h"
 #include "link/send.h"
 #include "link/serial_settings.h"
 #include "platform/clipboard.h"
@@ -41,7 +42,7 @@ namespace {
 constexpr const char* INFO_CAPTION = "Zentyl v1.3";
 
 void send_text(const char* text) {
-    if (Test_Mode == 0) Output_String(text, static_cast<int>(std::strlen(text)));
+    if (Test_Mode == 0) config_output_string(text, static_cast<int>(std::strlen(text)));
 }
 
 void repaint(HWND hWnd) {

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "config/dialing.h"
 #include "link/network.h"
+#include "config/send_capture.h"
 #include "link/send.h"
 #include "link/serial_settings.h"
 #include "platform/dialog.h"
@@ -149,7 +150,7 @@ BOOL connect_clicked(HWND hDlg) {
     if (e && DefCommPort > 0) {
         char text[220];
         std::snprintf(text, sizeof text, "%s %s\n\r", Dial_String, e->dial_number);
-        Output_String(text, static_cast<int>(std::strlen(text)));
+        config_output_string(text, static_cast<int>(std::strlen(text)));
         char title[120];
         std::snprintf(title, sizeof title, "Zentyl:  %s", e->dial_name);
         SetWindowText(Main_hWnd, title);

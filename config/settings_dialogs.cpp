@@ -11,6 +11,7 @@
 #include "input/keyboard.h"
 #include "input/line_editor.h"
 #include "link/network.h"
+#include "config/send_capture.h"
 #include "link/send.h"
 #include "link/serial_settings.h"
 #include "link/telnet.h"
@@ -140,7 +141,7 @@ BOOL config_command(HWND hDlg, int id) {
             if (g_temp1 > 0 && DefCommPort > 0) {
                 char text[110];
                 std::snprintf(text, sizeof text, "%s\n\r", Init_String);
-                Output_String(text, static_cast<int>(std::strlen(text)));
+                config_output_string(text, static_cast<int>(std::strlen(text)));
             }
             break;
         case IDOK: config_ok(hDlg); break;
