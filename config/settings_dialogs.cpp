@@ -356,7 +356,10 @@ BOOL CONTRASTPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_VSCROLL: {
             int c = Contrast_Value;
-            switch (static_cast<int>(LOWORD(static_cast<DWORD>(wParam)))) {
+            int request = static_cast<int>(LOWORD(static_cast<DWORD>(wParam)));
+            // While the thumb is dragged it stays where the user holds it.
+            if (request == SB_THUMBTRACK) return 0;
+            switch (request) {
                 case SB_LINEUP: c += 1; break;
                 case SB_LINEDOWN: c -= 1; break;
                 case SB_PAGEUP: c += 10; break;
