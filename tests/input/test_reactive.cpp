@@ -31,7 +31,7 @@ TEST_F(Reactive, ReceivedLinesFireTheFirstCommandByName) {
     struct StreamCase {
         const char* label;
         std::vector<const char*> commands;  // name, trigger, command, ...
-        const char* received;
+        std::string received;
         std::vector<std::string> sent;
     };
     const StreamCase cases[] = {
@@ -49,6 +49,7 @@ TEST_F(Reactive, ReceivedLinesFireTheFirstCommandByName) {
         {"no line end, no search", {"a", "prompt", "x"}, "prompt> ", {}},
         {"prompt searched with what follows", {"a", "> ok", "x"}, "prompt> ok\n", {"x\n"}},
         {"two lines, two commands", {"a", "one", "1", "b", "two", "2"}, "one\r\ntwo\r\n", {"1\n", "2\n"}},
+        {"NUL bytes are not part of the line", {"a", "ab", "$T"}, std::string("a\0b\r", 4), {"ab\n"}},
         {"tab, vt and ff stored as blanks", {"a", "a b c d", "$2"}, "a\tb\vc\fd\r", {"b\n"}},
     };
     for (const StreamCase& c : cases) {
