@@ -1,9 +1,10 @@
 // Least form for now: test mode shows the text, a network connection queues
-// it; the socket and serial sides come later.
+// it, a serial one writes it to the port; the socket side comes later.
 #include "link/send.h"
 #include <cstring>
 #include "terminal/interpreter.h"
 #include "app/startup.h"
+#include "link/serial.h"
 
 std::int16_t Test_Mode = 0;
 std::int16_t DefCommPort = 0;
@@ -14,7 +15,9 @@ std::int16_t Winsock_Send_Full = 0;
 unsigned char last_output_char = 0;
 
 void Output_String(const char* strout, int len) {
-    if (Test_Mode || Port_Swapped) {
+    if (DefCommPort > 0 && !Test_Mode && !Port_Swapped) {
+        Output_Comm(strout, len);
+    } else if (Test_Mode || Port_Swapped) {
         IO_String(Main_hWnd, strout);
     } else if (DefCommPort < 1) {
         if (len < 0) len = 0;
@@ -29,5 +32,6 @@ void Output_String(const char* strout, int len) {
 
 int is_send_wait() {
     if (DefCommPort == 0) return 0;
+    if (DefCommPort > 0) return is_comm_send_wait();
     return Winsock_Output_Length > 0 ? 1 : Winsock_Send_Full;
 }
