@@ -1,13 +1,11 @@
 // The program's entry: the toolkit, the user profile, this copy's number,
 // then the start-up of the terminal window and its message loop.
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 
 #include "app/startup.h"
 #include "platform/application.h"
-#include "platform/comm.h"
 #include "platform/instances.h"
 #include "platform/profile.h"
 
@@ -26,21 +24,11 @@ std::string runtimeDirectory() {
     return "/tmp/zentyl-" + std::to_string(getuid());
 }
 
-// COM1..COM4 are the devices named in the user profile's "Ports" section.
-std::string portDevice(int port) {
-    char key[8], device[256], fallback[32];
-    std::snprintf(key, sizeof key, "COM%d", port);
-    std::snprintf(fallback, sizeof fallback, "/dev/ttyS%d", port - 1);
-    GetProfileString("Ports", key, fallback, device, sizeof device);
-    return device;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     PlatformInit(argc, argv);
     SetUserProfilePath((configHome() + "/zentyl/zentyl.ini").c_str());
-    SetCommPortResolver(portDevice);
     bool othersRunning = false;
     int number = RegisterRunningCopy(runtimeDirectory().c_str(), &othersRunning);
     SetUpData.instance_num = static_cast<std::int16_t>(number);

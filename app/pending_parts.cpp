@@ -10,7 +10,9 @@
 #include "config/settings.h"
 #include "input/keyboard.h"
 #include "input/reactive.h"
+#include "link/network.h"
 #include "link/send.h"
+#include "platform/message_queue.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -50,14 +52,11 @@ void free_terminal_lists() {
 
 void Interp_Menu(HWND hWnd, WPARAM wParam, LPARAM) {
     if (wParam == 101) DestroyWindow(hWnd);
+    if (wParam == 115 && DefCommPort <= 0 && WinSockStarted && Sock != INVALID_SOCKET) {
+        PostMessage(hWnd, WM_USER + 3, Sock, MAKELPARAM(FD_CLOSE, 0));
+        Test_Mode = 1;
+    }
 }
-void open_serial_connection() {}
-int poll_serial_port(HWND) { return 0; }
-void serial_auto_dial(HWND) {}
-void serial_finish_hangup(HWND) {}
-void close_serial_connection() {}
-void serial_write(const char*, int) {}
-int serial_send_wait() { return 0; }
 
 bool allocate_terminal_buffers() {
     create_scroll_store();

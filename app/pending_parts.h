@@ -11,14 +11,6 @@ void free_terminal_lists();
 extern std::int16_t Flasher_Mode;
 // Menu commands.
 void Interp_Menu(HWND hWnd, WPARAM wParam, LPARAM lParam);
-// Serial link.
-void open_serial_connection();
-int poll_serial_port(HWND hWnd);
-void serial_auto_dial(HWND hWnd);
-void serial_finish_hangup(HWND hWnd);
-void close_serial_connection();
-void serial_write(const char* bytes, int count);
-int serial_send_wait();
 // Buffers and the other window classes.
 bool allocate_terminal_buffers();
 void free_terminal_buffers();
