@@ -10,8 +10,10 @@
 #include "config/settings.h"
 #include "input/keyboard.h"
 #include "input/reactive.h"
+#include "link/network.h"
 #include "link/send.h"
 #include "platform/dialog.h"
+#include "platform/message_queue.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -58,13 +60,6 @@ __attribute__((weak)) BOOL REACTIVEPROC(HWND hDlg, UINT message, WPARAM, LPARAM)
     if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
     return 0;
 }
-void open_serial_connection() {}
-int poll_serial_port(HWND) { return 0; }
-void serial_auto_dial(HWND) {}
-void serial_finish_hangup(HWND) {}
-void close_serial_connection() {}
-void serial_write(const char*, int) {}
-int serial_send_wait() { return 0; }
 
 bool allocate_terminal_buffers() {
     create_scroll_store();

@@ -13,14 +13,6 @@ extern std::int16_t Flasher_Mode;
 // forms that close at once, until the input subsystem's take their place).
 BOOL KEYBOARDPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL REACTIVEPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam);
-// Serial link.
-void open_serial_connection();
-int poll_serial_port(HWND hWnd);
-void serial_auto_dial(HWND hWnd);
-void serial_finish_hangup(HWND hWnd);
-void close_serial_connection();
-void serial_write(const char* bytes, int count);
-int serial_send_wait();
 // Buffers and the other window classes.
 bool allocate_terminal_buffers();
 void free_terminal_buffers();

@@ -13,6 +13,7 @@
 #include "config/setup_file.h"
 #include "input/dump.h"
 #include "input/keyboard.h"
+#include "link/serial.h"
 #include "link/serial_settings.h"
 #include "terminal/map_window.h"
 #include "app/startup.h"
@@ -149,7 +150,7 @@ LRESULT onCreate(HWND hWnd) {
     }
     // 18.
     if (DefCommPort > 0) {
-        open_serial_connection();
+        Open_Comm_Link(hWnd);
     } else {
         WinSock_Register(hWnd);
     }
@@ -186,7 +187,7 @@ void onDestroy(HWND hWnd) {
     delete_display_bitmap();
     if (WinSockStarted) WinSock_Unregister();
     free_terminal_lists();
-    if (DefCommPort > 0) close_serial_connection();
+    if (DefCommPort > 0) Close_Comm_Link();
     PostQuitMessage(0);
 }
 
@@ -275,7 +276,7 @@ void onTimer(HWND hWnd, WPARAM id) {
         if (Dump_Flag && !is_send_wait() && DefCommPort != 0) Dump_Send_Step(hWnd);
         // 4. Serial input.
         int n = 0;
-        if (DefCommPort > 0 && Port_Swapped == 0) n = poll_serial_port(hWnd);
+        if (DefCommPort > 0 && Port_Swapped == 0) n = Poll_Comm(hWnd);
         // 5. Cursor blink.
         if (n != 0) {
             Cursor_Off(hWnd);
@@ -289,7 +290,7 @@ void onTimer(HWND hWnd, WPARAM id) {
             if (++Auto_Timer > 30) {
                 Auto_Timer = -1;
                 if (DefCommPort > 0)
-                    serial_auto_dial(hWnd);
+                    Auto_Dial(hWnd, SetUpData.instance_num);
                 else if (DefCommPort < 0)
                     WinSock_Auto_Connect(hWnd);
             }
@@ -298,7 +299,7 @@ void onTimer(HWND hWnd, WPARAM id) {
         if (Hangup_Timer >= 0 && Port_Swapped == 0) {
             if (++Hangup_Timer > 60) {
                 Hangup_Timer = -1;
-                serial_finish_hangup(hWnd);
+                Finish_Hangup(hWnd);
             }
         }
     }

@@ -137,7 +137,7 @@ void send_line(LINE_MODE_BUFFER* b, int len) {
         while (*rest && is_space(static_cast<unsigned char>(*rest))) ++rest;
         process_reactive(alias, rest);
     } else {
-        input_output_string(line, len);
+        if (len > 0) input_output_string(line, len);  // an empty line is the LF alone
         input_output_string("\n", 1);
     }
     if (!Line_Mode || !active_line_buffer) return;

@@ -54,6 +54,7 @@ void add_to_outstring_buffer(unsigned char txt) {
         return;
     }
     if (txt == '\t' || txt == '\v' || txt == '\f') txt = ' ';
+    if (txt == 0) return;  // the line is a C string: a NUL cannot be part of it
     if (reactive_output_buffer_length >= REACTIVE_LINE_SIZE - 1) return;
     reactive_output_buffer[reactive_output_buffer_length++] = static_cast<char>(txt);
     reactive_output_buffer[reactive_output_buffer_length] = 0;

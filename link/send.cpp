@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "app/pending_parts.h"
 #include "app/startup.h"
 #include "link/network.h"
+#include "link/serial.h"
 #include "platform/message_queue.h"
 #include "terminal/interpreter.h"
 
@@ -21,7 +21,7 @@ unsigned char last_output_char = 0;
 void Output_String(const char* strout, int len) {
     if (!strout) return;
     if (DefCommPort > 0 && !Test_Mode && !Port_Swapped) {
-        if (len > 0) serial_write(strout, len);
+        if (len > 0) Output_Comm(strout, len);
     } else if (Test_Mode || Port_Swapped) {
         IO_String(Main_hWnd, strout);
     } else {
@@ -38,6 +38,6 @@ void Output_String(const char* strout, int len) {
 
 int is_send_wait() {
     if (DefCommPort == 0) return 0;
-    if (DefCommPort > 0) return serial_send_wait();
+    if (DefCommPort > 0) return is_comm_send_wait();
     return Winsock_Output_Length > 0 ? 1 : Winsock_Send_Full;
 }

@@ -146,14 +146,20 @@ int CloseComm(int id) {
     // would otherwise wait up to half a minute on a port held by flow control.
     using Clock = std::chrono::steady_clock;
     auto end = Clock::now() + std::chrono::milliseconds(1000);
+    bool drained = false;
     while (!p->failed && Clock::now() < end) {
         drain(*p);
         int waiting = 0;
-        if (p->transmit.empty() && (::ioctl(p->fd, TIOCOUTQ, &waiting) < 0 || waiting == 0)) break;
+        if (p->transmit.empty() && (::ioctl(p->fd, TIOCOUTQ, &waiting) < 0 || waiting == 0)) {
+            drained = true;
+            break;
+        }
         pollfd pf{p->fd, POLLOUT, 0};
         ::poll(&pf, 1, 10);
     }
-    ::tcflush(p->fd, TCOFLUSH);
+    // Only what is stuck is thrown away: on a pseudo-terminal a flush would
+    // also discard what the far end has not read yet.
+    if (!drained) ::tcflush(p->fd, TCOFLUSH);
     p->writable.reset();
     ::close(p->fd);
     *p = Port{};

@@ -32,6 +32,14 @@ int row_top(int r) {
     return Line_Mode && r == Size_Y - 1 ? y + 1 : y;
 }
 
+// Whether cells meet the update rectangle (client coordinates). Only what
+// overlaps it is drawn; a cell that merely touches its edge would be clipped
+// away entirely.
+bool columns_meet(int from, int to, const RECT& U) {
+    return from * Size_Font_X + 1 < U.right && (to + 1) * Size_Font_X + 1 > U.left;
+}
+bool row_meets(int r, const RECT& U) { return row_top(r) < U.bottom && row_top(r) + Size_Font_Y > U.top; }
+
 bool is_default_colors(int k, int r) { return current_color[r][k] == 7 && current_status[r][k] == 0; }
 
 int background_entry(int k, int r) { return is_default_colors(k, r) ? 17 : current_color[r][k] / 32; }
@@ -91,7 +99,7 @@ void draw_row(HDC hDC, int r, const RECT& U) {
         return;
     }
     for (int k = 0; k < 80;) {
-        if ((k + 1) * W < U.left - 1 || k * W > U.right - 1) {
+        if (!columns_meet(k, k, U)) {
             ++k;
             continue;
         }
@@ -128,8 +136,7 @@ void draw_cursor(HDC hDC, const RECT& U) {
     Cursor_Cell(&k, &r);
     const bool line_mode_cursor = Line_Mode && active_line_buffer;
     const int top = line_mode_cursor ? row_top(Size_Y - 1) : r * H;
-    if (k * W > U.right - 1 || (k + 1) * W < U.left - 1) return;
-    if (top > U.bottom || top + H < U.top) return;
+    if (!columns_meet(k, k, U) || top >= U.bottom || top + H <= U.top) return;
     const int y = line_mode_cursor ? Size_Y * H + 1 - H / 7 : (r + 1) * H - H / 7;
     HPEN pen = CreatePen(PS_SOLID, H / 16 + 1, CURSOR_WHITE);
     HGDIOBJ old = SelectObject(hDC, pen);
@@ -231,10 +238,8 @@ void Paint_Screen(HWND hWnd) {
     if (scrolled && hBrush[17]) FillRect(hDC, &strip, hBrush[17]);
     if (Line_Mode) compose_line_mode_row();
 
-    for (int r = 0; r < Size_Y; ++r) {
-        if ((r + 1) * H < U.top || r * H > U.bottom) continue;
-        draw_row(hDC, r, U);
-    }
+    for (int r = 0; r < Size_Y; ++r)
+        if (row_meets(r, U)) draw_row(hDC, r, U);
     draw_cursor(hDC, U);
     draw_borders(hDC, U);
 
