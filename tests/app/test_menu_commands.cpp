@@ -394,3 +394,27 @@ TEST_F(MenuCommands, DialogCommandsOpenTheirDialogs) {
         }
     }
 }
+
+TEST_F(MenuCommands, AChangedConnectionTypeIsSavedAndEndsTheProgram) {
+    TerminalFixture t("", "", true);
+    std::string file = t.dir + "/chosen.zty";
+    SetNextDialogScript([](HWND d) {
+        SimulateDlgClick(d, 309);  // Win Sock
+        SimulateDlgClick(d, 1);
+    });
+    // The first run's "Config", posted by the window's creation.
+    t.pump([] { return Port_Swapped == 1; }, 2000);
+    EXPECT_EQ(Port_Swapped, 1);
+    // The save that it asks for is cancelled: the program goes on as changed.
+    t.pump([] { return PendingMessageCount() == 0; }, 500);
+    EXPECT_TRUE(IsWindow(t.w));
+    EXPECT_EQ(DefCommPort, -1);
+    EXPECT_EQ(Port_Swapped, 1);
+    // The next Save Setup saves and ends it.
+    answer_file(file);
+    Interp_Menu(t.w, 107, 0);
+    EXPECT_FALSE(IsWindow(t.w));
+    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Default_Port", 0, file.c_str()), -1);
+    EXPECT_STREQ(Config_Name, file.c_str());
+    Port_Swapped = 0;
+}
