@@ -166,8 +166,10 @@ void open_setup(HWND hWnd) {
     SerialSettings running_serial = current_serial();
     load_configuration(hDC, name);
     // The link in use stays: a different connection type takes effect only
-    // when the program is started with this setup.
-    if (DefCommPort != running_port) {
+    // when the program is started with this setup. (0, none chosen yet, runs
+    // on the network like -1.)
+    bool same_kind = DefCommPort == running_port || (DefCommPort <= 0 && running_port <= 0);
+    if (!same_kind) {
         DefCommPort = running_port;
         restore_serial(running_serial);
         MessageBox(hWnd,

@@ -418,3 +418,26 @@ TEST_F(MenuCommands, AChangedConnectionTypeIsSavedAndEndsTheProgram) {
     EXPECT_STREQ(Config_Name, file.c_str());
     Port_Swapped = 0;
 }
+
+TEST_F(MenuCommands, OpenSetupOfAnotherPortOrTheNetworkKeepsTheRunningOne) {
+    TerminalFixture t("", "", true);  // a first run: no connection type yet
+    SetNextDialogScript([](HWND d) { SimulateDlgClick(d, 1); });  // its "Config" left as it is
+    PumpPendingMessages();
+    struct Case {
+        int running;
+        int in_file;
+        int kept;
+        bool message;
+    } cases[] = {{0, -1, -1, false}, {-1, 0, 0, false}, {1, 2, 1, true}, {3, -1, 3, true}, {2, 2, 2, false}};
+    std::string file = t.dir + "/kind.zty";
+    for (const auto& c : cases) {
+        DefCommPort = static_cast<std::int16_t>(c.running);
+        std::ofstream(file) << "[Zentyl1]\nDefault_Port=" << c.in_file << "\n";
+        int before = MessageBoxCount();
+        answer_file(file);
+        Interp_Menu(t.w, 106, 0);
+        EXPECT_EQ(DefCommPort, c.kept) << c.running << " " << c.in_file;
+        EXPECT_EQ(MessageBoxCount() > before, c.message) << c.running << " " << c.in_file;
+    }
+    DefCommPort = -1;
+}
