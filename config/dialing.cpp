@@ -8,6 +8,21 @@ std::int16_t Default_Dial = 0;
 std::int16_t Dial_Started = 0;
 
 namespace {
+// The last entry, kept so that appending (a setup file's entries come in name
+// order) does not walk the whole list; nullptr when not known.
+DIAL_DIRECTORY* tail_hint = nullptr;
+DIAL_DIRECTORY* tail_hint_head = nullptr;
+
+DIAL_DIRECTORY* list_tail() {
+    if (!dial_list) return nullptr;
+    if (!tail_hint || tail_hint_head != dial_list) {
+        tail_hint = dial_list;
+        while (tail_hint->next) tail_hint = tail_hint->next;
+        tail_hint_head = dial_list;
+    }
+    return tail_hint;
+}
+
 unsigned char fold(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
 
 void copy_field(char* dest, const char* src) {
@@ -33,6 +48,12 @@ void add_dialing_name(const char* name, const char* number, int port) {
     copy_field(entry->dial_number, number);
     entry->dial_port = static_cast<std::int16_t>(port);
     entry->next = nullptr;
+    DIAL_DIRECTORY* tail = list_tail();
+    if (tail && compare_dial_names(tail->dial_name, entry->dial_name) <= 0) {
+        tail->next = entry;
+        tail_hint = entry;
+        return;
+    }
     DIAL_DIRECTORY* prev = nullptr;
     DIAL_DIRECTORY* cur = dial_list;
     while (cur && compare_dial_names(cur->dial_name, entry->dial_name) <= 0) {
@@ -48,6 +69,7 @@ void add_dialing_name(const char* name, const char* number, int port) {
 
 void remove_dialing_name(DIAL_DIRECTORY* old_dial) {
     if (!old_dial) return;
+    tail_hint = nullptr;
     if (dial_list == old_dial) {
         dial_list = old_dial->next;
     } else {

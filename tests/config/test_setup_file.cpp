@@ -391,3 +391,12 @@ TEST_F(SetupFileTest, DefaultConfigEntryOfTheUserProfile) {
     GetProfileString("Zentyl", "Default_Config", "", out, sizeof out);
     EXPECT_STREQ(out, "/tmp/some.zty");
 }
+
+TEST_F(SetupFileTest, TheLargestTotalsLoadInBoundedTime) {
+    std::string f = path("huge.zty");
+    write_file(f, "[Dialing_Directory]\nDial_Total=32767\n[Keyboard_Redefines]\nKeyboard_Total=40000\n"
+                  "[Reactive_Commands]\nReactive_Total=-5\n");
+    load_configuration(nullptr, f.c_str());
+    EXPECT_EQ(count_dialing_names(), 32767);
+    EXPECT_EQ(reactive_list, nullptr);
+}
