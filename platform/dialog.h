@@ -176,8 +176,9 @@ BOOL SimulateDlgFocus(HWND hDlg, int id);
 BOOL SimulateDlgKey(HWND hDlg, int id, int qtKey, bool release = false);
 // A scroll-bar request; SB_THUMBPOSITION drags the thumb to `position`.
 BOOL SimulateDlgScroll(HWND hDlg, int id, int request, int position = 0);
-// The dialog's controls in template order (with their numbers and pixel
-// rectangles inside the dialog), and the dialog's size.
+// The dialog's controls in template order: number, pixel rectangle inside
+// the dialog, text, and the width its text needs on one line (0 for none).
 int DialogControlCount(HWND hDlg);
-BOOL DialogControlAt(HWND hDlg, int index, int* id, RECT* rect);
+BOOL DialogControlAt(HWND hDlg, int index, int* id, RECT* rect, char* text = nullptr, int textSize = 0,
+                     int* neededWidth = nullptr);
 BOOL DialogClientSize(HWND hDlg, int* width, int* height);

@@ -14,6 +14,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QFontMetrics>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstring>
@@ -679,13 +682,48 @@ int DialogControlCount(HWND hDlg) {
     return st ? static_cast<int>(st->controls.size()) : 0;
 }
 
-BOOL DialogControlAt(HWND hDlg, int index, int* id, RECT* rect) {
+BOOL DialogControlAt(HWND hDlg, int index, int* id, RECT* rect, char* text, int textSize, int* neededWidth) {
     DialogState* st = DialogOf(hDlg);
     if (!st || index < 0 || index >= static_cast<int>(st->controls.size())) return FALSE;
-    ControlState* c = ControlOf(st->controls[static_cast<size_t>(index)]);
+    HWND h = st->controls[static_cast<size_t>(index)];
+    ControlState* c = ControlOf(h);
     if (!c) return FALSE;
     if (id) *id = c->id;
     QRect g = c->widget->geometry();
     if (rect) *rect = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    std::string t = textOf(c);
+    if (text && textSize > 0) {
+        int n = std::min(static_cast<int>(t.size()), textSize - 1);
+        std::memcpy(text, t.data(), static_cast<size_t>(n));
+        text[n] = 0;
+    }
+    if (neededWidth) {
+        QString visible = TextFromBytes(t.c_str());
+        visible.remove(QRegularExpression("&(?!&)"));
+        QFontMetrics fm(c->widget->font());
+        QStyle* style = c->widget->style();
+        int w = visible.isEmpty() ? 0 : fm.horizontalAdvance(visible);
+        switch (c->kind) {
+            case DC_PUSHBUTTON:
+            case DC_DEFPUSHBUTTON: w += 2 * style->pixelMetric(QStyle::PM_ButtonMargin); break;
+            case DC_CHECKBOX:
+            case DC_AUTOCHECKBOX:
+                w += style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+                break;
+            case DC_RADIOBUTTON:
+            case DC_AUTORADIOBUTTON:
+                w += style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                     style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+                break;
+            case DC_LTEXT:
+            case DC_RTEXT:
+            case DC_CTEXT:
+                if (g.height() > 2 * fm.height()) w = 0;  // several lines: wraps
+                break;
+            case DC_GROUPBOX: w += 16; break;
+            default: w = 0; break;
+        }
+        *neededWidth = w;
+    }
     return TRUE;
 }

@@ -123,6 +123,11 @@ TEST_F(DialogTest, MissingTemplateGivesMinusOne) { EXPECT_EQ(DialogBox(0, "NoSuc
 
 TEST_F(DialogTest, EscapeGivesCancelAndEnterTheDefaultButton) {
     int result = run([](HWND hDlg) {
+        SimulateDlgKey(hDlg, 11, Qt::Key_Return);  // a multi-line field takes Enter as a new line
+        EXPECT_EQ(count(WM_COMMAND, 1), 0);
+        char text[20];
+        EXPECT_EQ(GetDlgItemText(hDlg, 11, text, sizeof text), 2);
+        EXPECT_STREQ(text, "\r\n");
         SimulateDlgKey(hDlg, 10, Qt::Key_Escape);  // from inside an edit field
         EXPECT_EQ(count(WM_COMMAND, IDCANCEL), 1);
         EXPECT_TRUE(IsWindowVisible(hDlg)) << "Cancel alone does not close a dialog";
