@@ -220,6 +220,7 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     if (!w) return;
     QRect r = event->rect() & QRect(0, 0, w->surface.width, w->surface.height);
     if (r.isEmpty()) return;
+    w->surface.flush();
     // The rows are gathered into one image for the toolkit.
     if (present_.width() != r.width() || present_.height() < r.height())
         present_ = QImage(r.width(), r.height(), QImage::Format_RGB32);
@@ -405,12 +406,14 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
                 default: break;
             }
             int pos = sb->sliderPosition();
+            if (code == SB_THUMBTRACK) w->sbTrack[bar] = pos;
             // The window's procedure moves the thumb itself with SetScrollPos.
-            sb->setSliderPosition(w->sbPos[bar]);
+            if (code != SB_THUMBTRACK) sb->setSliderPosition(w->sbPos[bar]);
             if (code >= 0) PostMessage(w, msg, code, MAKELPARAM(static_cast<WORD>(pos), 0));
         });
-        QObject::connect(sb, &QAbstractSlider::sliderReleased, [w, sb, msg]() {
-            PostMessage(w, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(sb->sliderPosition()), 0));
+        QObject::connect(sb, &QAbstractSlider::sliderReleased, [w, sb, bar, msg]() {
+            PostMessage(w, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(w->sbTrack[bar]), 0));
+            sb->setSliderPosition(w->sbPos[bar]);
             PostMessage(w, msg, SB_ENDSCROLL, 0);
         });
     }
@@ -723,6 +726,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* cl
         if (dx == 0 && src.left == cl.left && src.right == cl.right && src.top == cl.top && src.bottom == cl.bottom) {
             w->surface.scrollRows(area.left, area.right, area.top, area.bottom, dy);
         } else {
+            w->surface.flush();
             // Row by row, in the direction that does not overwrite unread rows.
             int width = dst.right - dst.left;
             int rows = dst.bottom - dst.top;
@@ -817,6 +821,7 @@ BOOL GetScrollRange(HWND hWnd, int bar, int* minPos, int* maxPos) {
 const QImage* WindowImage(HWND hWnd) {
     PlatformWindow* w = LiveWindow(hWnd);
     if (!w) return nullptr;
+    w->surface.flush();
     if (w->snapshotVersion != w->surface.version || w->snapshot.isNull()) {
         int width = std::max(w->surface.width, 1), height = std::max(w->surface.height, 1);
         if (w->snapshot.width() != width || w->snapshot.height() != height)
