@@ -774,6 +774,7 @@ BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* cli
 
 int SetScrollPos(HWND hWnd, int bar, int pos, BOOL) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return 0;
     int old = w->sbPos[bar];
     pos = std::clamp(pos, w->sbMin[bar], std::max(w->sbMin[bar], w->sbMax[bar]));
@@ -788,12 +789,14 @@ int SetScrollPos(HWND hWnd, int bar, int pos, BOOL) {
 
 int GetScrollPos(HWND hWnd, int bar) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return 0;
     return w->sbPos[bar];
 }
 
 BOOL SetScrollRange(HWND hWnd, int bar, int minPos, int maxPos, BOOL) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return FALSE;
     w->sbMin[bar] = minPos;
     w->sbMax[bar] = maxPos;
@@ -810,6 +813,7 @@ BOOL SetScrollRange(HWND hWnd, int bar, int minPos, int maxPos, BOOL) {
 
 BOOL GetScrollRange(HWND hWnd, int bar, int* minPos, int* maxPos) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return FALSE;
     if (minPos) *minPos = w->sbMin[bar];
     if (maxPos) *maxPos = w->sbMax[bar];
