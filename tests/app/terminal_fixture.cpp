@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 #include "terminal/screen_model.h"
 #include "tests/app/scripted_host.h"
 
@@ -40,6 +41,7 @@ TerminalFixture::TerminalFixture(const std::string& commandLine, const std::stri
     SetUserProfilePath(profile.c_str());
     MessageBoxAutoAnswer(true, IDOK);
     MessageBoxClearRecords();
+    Register_Resources();
     registerTerminalClass();
     Prev_hInst = 0;
     SetUpData.instance_num = 1;
