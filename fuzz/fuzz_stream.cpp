@@ -1,6 +1,8 @@
 // Arbitrary received bytes through IO_Stream into an offscreen terminal window
 // with the real painter; the screen model's invariants are checked after
-// every byte. The first byte also chooses the connection and drawing modes.
+// every byte. The first byte also chooses the connection and drawing modes,
+// the second whether there is a window to paint (one input in eight: painting
+// is many times slower than the model alone).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -104,7 +106,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     wc.lpszClassName = "Zentyl";
     RegisterClass(&wc);
     LOGFONT lf;
-    lf.lfHeight = -16;
+    lf.lfHeight = -6;  // a small cell: fewer pixels per paint, the same painting logic
     lf.lfPitchAndFamily = FIXED_PITCH;
     std::strcpy(lf.lfFaceName, "Courier New");
     hFont = CreateFontIndirect(&lf);
@@ -127,12 +129,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    static HWND window = Main_hWnd;
+    Main_hWnd = size > 1 && (data[1] & 7) == 3 ? window : nullptr;
     reset(size > 0 ? data[0] : 0);
     for (std::size_t i = 0; i < size; ++i) {
         IO_Stream(Main_hWnd, data[i]);
         check_invariants();
     }
-    PumpPendingMessages();
+    if (Main_hWnd) PumpPendingMessages();
     check_invariants();
     return 0;
 }
