@@ -1,6 +1,8 @@
 // Arbitrary received bytes through IO_Stream into an offscreen terminal window
 // with the real painter; the screen model's invariants are checked after
-// every byte. The first byte also chooses the connection and drawing modes.
+// every byte. The first byte also chooses the connection and drawing modes,
+// the second whether there is a window to paint (one input in eight: painting
+// is many times slower than the model alone).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,8 +33,6 @@ LRESULT FUZZTERMPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return DefWindowProc(hWnd, message, wParam, lParam);
 }
-
-LINE_MODE_BUFFER line_buffer;
 
 void fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s (x %d y %d at80 %d region %d..%d rows %d)\n", what, Current_Pos_X,
@@ -82,14 +82,21 @@ void reset(unsigned char modes) {
     Inside_VTZL = 0;
     Display_Count = -1;
     Fast_Text_Mode = (modes & 8) ? 1 : 0;
-    Line_Mode = (modes & 4) ? 1 : 0;
-    std::memset(&line_buffer, 0, sizeof line_buffer);
-    std::memset(line_buffer.text, 'e', 120);
-    line_buffer.offset = static_cast<std::int16_t>(modes % 7);
-    line_buffer.cursor = 3;
-    line_buffer.start_highlight = 1;
-    line_buffer.end_highlight = 9;
-    active_line_buffer = line_mode_list = Line_Mode ? &line_buffer : nullptr;
+    VTZL_Mode = 1;
+    VTZL_last_char = 32;
+    VTZL_Count = 0;
+    stop_line_mode();
+    if (modes & 4) {
+        start_line_mode();
+        LINE_MODE_BUFFER* b = active_line_buffer;
+        if (b) {
+            std::memset(b->text, 'e', 120);
+            b->offset = static_cast<std::int16_t>(modes % 7);
+            b->cursor = 3;
+            b->start_highlight = 1;
+            b->end_highlight = 9;
+        }
+    }
     reset_scroll_region();
     clear_current_screen();
 }
@@ -104,7 +111,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     wc.lpszClassName = "Zentyl";
     RegisterClass(&wc);
     LOGFONT lf;
-    lf.lfHeight = -16;
+    lf.lfHeight = -6;  // a small cell: fewer pixels per paint, the same painting logic
     lf.lfPitchAndFamily = FIXED_PITCH;
     std::strcpy(lf.lfFaceName, "Courier New");
     hFont = CreateFontIndirect(&lf);
@@ -127,12 +134,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    static HWND window = Main_hWnd;
+    Main_hWnd = size > 1 && (data[1] & 7) == 3 ? window : nullptr;
     reset(size > 0 ? data[0] : 0);
     for (std::size_t i = 0; i < size; ++i) {
         IO_Stream(Main_hWnd, data[i]);
         check_invariants();
     }
-    PumpPendingMessages();
+    if (Main_hWnd) PumpPendingMessages();
     check_invariants();
     return 0;
 }
