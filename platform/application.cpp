@@ -23,9 +23,7 @@ void PlatformInit(int& argc, char** argv) {
 bool PlatformReady() { return app != nullptr; }
 
 void PlatformShutdown() {
-    std::vector<HWND> open = AllWindows();
-    for (HWND h : open)
-        if (IsWindow(h) && !GetParent(h)) DestroyWindow(h);
+    DiscardAllWindows();
     delete app;
     app = nullptr;
 }

@@ -1,4 +1,4 @@
-// Profile files: parsed once and kept while the file stays unchanged on disk.
+// Profile files: our own INI reader and writer over POSIX files.
 #include "platform/profile.h"
 
 #include <fcntl.h>
@@ -7,276 +7,406 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
-std::string lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && blank(s[a])) ++a;
-    while (b > a && (blank(s[b - 1]) || s[b - 1] == '\r')) --b;
-    return s.substr(a, b - a);
-}
-
-struct Line {
-    std::string text;  // without its line end
-    enum Kind { Other, Section, Key } kind = Other;
-    std::string name;  // lower-case section or key name
-    std::string value;
+// A file split into lines (without the "\n"; a "\r" before it stays in the line).
+struct IniText {
+    std::vector<std::string> lines;
+    bool crlf = false;       // new lines get "\r\n" like the file's first line
+    bool finalBreak = true;  // the last line ends with a line break
 };
 
-struct ParsedFile {
+// The last file read or written, kept while its identity on disk is unchanged.
+struct CacheEntry {
+    std::string path;
     bool exists = false;
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
     timespec mtime{};
-    bool crlf = false;
-    std::vector<Line> lines;
-    // lower(section) -> lower(key) -> line index of the first occurrence
-    std::unordered_map<std::string, std::unordered_map<std::string, size_t>> index;
+    IniText text;
+    bool valid = false;
 };
-
-std::map<std::string, ParsedFile> cache;
-
-Line parseLine(const std::string& raw) {
-    Line l;
-    l.text = raw;
-    std::string t = trim(raw);
-    if (!t.empty() && t[0] == '[') {
-        size_t close = t.find(']');
-        if (close != std::string::npos) {
-            l.kind = Line::Section;
-            l.name = lower(trim(t.substr(1, close - 1)));
-        }
-        return l;
-    }
-    if (t.empty() || t[0] == ';') return l;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos) return l;
-    l.kind = Line::Key;
-    l.name = lower(trim(t.substr(0, eq)));
-    l.value = trim(t.substr(eq + 1));
-    return l;
-}
-
-void buildIndex(ParsedFile& f) {
-    f.index.clear();
-    std::string section;
-    bool inSection = false;
-    for (size_t i = 0; i < f.lines.size(); ++i) {
-        const Line& l = f.lines[i];
-        if (l.kind == Line::Section) {
-            section = l.name;
-            inSection = true;
-            f.index[section];
-        } else if (l.kind == Line::Key && inSection) {
-            f.index[section].emplace(l.name, i);  // the first of duplicates wins
-        }
-    }
-}
-
-ParsedFile& load(const std::string& path) {
-    ParsedFile& f = cache[path];
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        f = ParsedFile{};
-        return f;
-    }
-    if (f.exists && f.dev == st.st_dev && f.ino == st.st_ino && f.size == st.st_size &&
-        f.mtime.tv_sec == st.st_mtim.tv_sec && f.mtime.tv_nsec == st.st_mtim.tv_nsec)
-        return f;
-    f = ParsedFile{};
-    FILE* in = std::fopen(path.c_str(), "rb");
-    if (!in) return f;
-    std::string data;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) data.append(buf, n);
-    std::fclose(in);
-    f.exists = true;
-    f.dev = st.st_dev;
-    f.ino = st.st_ino;
-    f.size = st.st_size;
-    f.mtime = st.st_mtim;
-    size_t start = 0;
-    while (start < data.size()) {
-        size_t end = data.find('\n', start);
-        std::string raw = data.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.pop_back();
-            if (f.lines.empty()) f.crlf = true;
-        }
-        f.lines.push_back(parseLine(raw));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    buildIndex(f);
-    return f;
-}
-
-const Line* find(ParsedFile& f, const char* section, const char* key) {
-    auto s = f.index.find(lower(section));
-    if (s == f.index.end()) return nullptr;
-    auto k = s->second.find(lower(key));
-    if (k == s->second.end()) return nullptr;
-    return &f.lines[k->second];
-}
-
-bool writeAtomically(const std::string& path, const ParsedFile& f) {
-    std::string tmp = path + ".tmp-XXXXXX";
-    std::vector<char> name(tmp.begin(), tmp.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) return false;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
-    else fchmod(fd, 0644);
-    std::string out;
-    const char* eol = f.crlf ? "\r\n" : "\n";
-    for (const Line& l : f.lines) {
-        out += l.text;
-        out += eol;
-    }
-    size_t off = 0;
-    bool ok = true;
-    while (off < out.size()) {
-        ssize_t w = ::write(fd, out.data() + off, out.size() - off);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        off += static_cast<size_t>(w);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
-    if (!ok) unlink(name.data());
-    return ok;
-}
-
+CacheEntry cache;
+bool failBeforeRename = false;
 std::string userProfile;
 
-void makeParentDirs(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i)
-        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0700);
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string trim(const std::string& s, size_t from = 0, size_t to = std::string::npos) {
+    if (to > s.size()) to = s.size();
+    while (from < to && isBlank(s[from])) ++from;
+    while (to > from && isBlank(s[to - 1])) --to;
+    return s.substr(from, to - from);
 }
 
-}  // namespace
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
 
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out, int size,
-                            const char* fileName) {
-    if (!out || size <= 0) return 0;
-    std::string value = defaultValue ? defaultValue : "";
-    if (section && key && fileName && *fileName) {
-        ParsedFile& f = load(fileName);
-        if (const Line* l = find(f, section, key)) value = l->value;
+bool sameName(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+    return true;
+}
+
+// A section header's name, or false when the line is not a header.
+bool headerName(const std::string& line, std::string* name) {
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i >= line.size() || line[i] != '[') return false;
+    size_t close = line.find(']', i + 1);
+    *name = trim(line, i + 1, close == std::string::npos ? line.size() : close);
+    return true;
+}
+
+// A key line's key and the position of its "=", or false.
+bool keyLine(const std::string& line, std::string* key, size_t* eq) {
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i >= line.size() || line[i] == ';' || line[i] == '[') return false;
+    size_t e = line.find('=', i);
+    if (e == std::string::npos) return false;
+    *key = trim(line, i, e);
+    if (key->empty()) return false;
+    *eq = e;
+    return true;
+}
+
+IniText parse(const std::string& data) {
+    IniText t;
+    if (data.empty()) return t;
+    size_t start = 0;
+    while (start < data.size()) {
+        size_t nl = data.find('\n', start);
+        if (nl == std::string::npos) {
+            t.lines.push_back(data.substr(start));
+            t.finalBreak = false;
+            break;
+        }
+        t.lines.push_back(data.substr(start, nl - start));
+        start = nl + 1;
     }
-    int n = std::min(static_cast<int>(value.size()), size - 1);
-    std::memcpy(out, value.data(), static_cast<size_t>(n));
+    t.crlf = !t.lines.empty() && !t.lines[0].empty() && t.lines[0].back() == '\r';
+    return t;
+}
+
+std::string join(const IniText& t) {
+    std::string out;
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+        out += t.lines[i];
+        if (i + 1 < t.lines.size() || t.finalBreak) out += '\n';
+    }
+    return out;
+}
+
+bool statPath(const std::string& path, struct stat* st) { return ::stat(path.c_str(), st) == 0; }
+
+bool sameIdentity(const CacheEntry& c, bool exists, const struct stat& st) {
+    if (!c.valid || c.exists != exists) return false;
+    if (!exists) return true;
+    return c.dev == st.st_dev && c.ino == st.st_ino && c.size == st.st_size &&
+           c.mtime.tv_sec == st.st_mtim.tv_sec && c.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+void remember(const std::string& path, const IniText& text) {
+    struct stat st;
+    bool exists = statPath(path, &st);
+    cache.path = path;
+    cache.exists = exists;
+    cache.text = text;
+    cache.valid = true;
+    if (exists) {
+        cache.dev = st.st_dev;
+        cache.ino = st.st_ino;
+        cache.size = st.st_size;
+        cache.mtime = st.st_mtim;
+    }
+}
+
+// The file's lines; a missing or unreadable file has none.
+const IniText& load(const std::string& path) {
+    struct stat st;
+    bool exists = statPath(path, &st) && S_ISREG(st.st_mode);
+    if (cache.path == path && sameIdentity(cache, exists, st)) return cache.text;
+    std::string data;
+    if (exists) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            char buf[65536];
+            for (;;) {
+                ssize_t n = ::read(fd, buf, sizeof buf);
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) break;
+                data.append(buf, static_cast<size_t>(n));
+            }
+            ::close(fd);
+        } else {
+            exists = false;
+        }
+    }
+    cache.path = path;
+    cache.exists = exists;
+    cache.text = parse(data);
+    cache.valid = true;
+    if (exists) {
+        cache.dev = st.st_dev;
+        cache.ino = st.st_ino;
+        cache.size = st.st_size;
+        cache.mtime = st.st_mtim;
+    }
+    return cache.text;
+}
+
+// Index of the first header of `section`, or -1; `end` is one past its last line.
+int findSection(const IniText& t, const char* section, size_t* end) {
+    std::string name;
+    for (size_t i = 0; i < t.lines.size(); ++i) {
+        if (headerName(t.lines[i], &name) && sameName(name, section)) {
+            size_t j = i + 1;
+            while (j < t.lines.size() && !headerName(t.lines[j], &name)) ++j;
+            *end = j;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Index of the first line of `key` inside lines (from, to), or -1.
+int findKey(const IniText& t, size_t from, size_t to, const char* key, size_t* eq) {
+    std::string k;
+    for (size_t i = from; i < to; ++i)
+        if (keyLine(t.lines[i], &k, eq) && sameName(k, key)) return static_cast<int>(i);
+    return -1;
+}
+
+bool lookup(const char* section, const char* key, const char* file, std::string* value) {
+    if (!section || !key || !file || !*file) return false;
+    const IniText& t = load(file);
+    size_t end = 0, eq = 0;
+    int s = findSection(t, section, &end);
+    if (s < 0) return false;
+    int k = findKey(t, static_cast<size_t>(s) + 1, end, key, &eq);
+    if (k < 0) return false;
+    *value = trim(t.lines[static_cast<size_t>(k)], eq + 1);
+    return true;
+}
+
+int copyOut(const std::string& s, char* out, int size) {
+    int n = std::min(static_cast<int>(s.size()), size - 1);
+    std::memcpy(out, s.data(), static_cast<size_t>(n));
     out[n] = 0;
     return n;
 }
 
-int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* fileName) {
-    if (!section || !key || !fileName || !*fileName) return defaultValue;
-    ParsedFile& f = load(fileName);
-    const Line* l = find(f, section, key);
-    if (!l) return defaultValue;
-    const char* p = l->value.c_str();
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
+// A list of NUL-terminated names and a final NUL, cut to fit as the 16-bit system did.
+int copyList(const std::vector<std::string>& names, char* out, int size) {
+    std::string all;
+    for (const auto& n : names) {
+        all += n;
+        all += '\0';
     }
-    unsigned long v = 0;
-    while (*p >= '0' && *p <= '9') {
-        v = v * 10 + static_cast<unsigned long>(*p - '0');
-        v &= 0xFFFFFFFFul;
-        ++p;
+    if (static_cast<int>(all.size()) + 1 <= size) {
+        std::memcpy(out, all.data(), all.size());
+        out[all.size()] = 0;
+        return static_cast<int>(all.size());
     }
-    long r = negative ? -static_cast<long>(v) : static_cast<long>(v);
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(r & 0xFFFF));
+    if (size < 2) {
+        out[0] = 0;
+        return 0;
+    }
+    std::memcpy(out, all.data(), static_cast<size_t>(size - 2));
+    out[size - 2] = 0;
+    out[size - 1] = 0;
+    return size - 2;
 }
 
-BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* fileName) {
-    if (!section || !fileName || !*fileName) return FALSE;
-    ParsedFile copy = load(fileName);
-    std::string sec = lower(section);
-    // Find the section's lines.
-    size_t start = std::string::npos, end = copy.lines.size();
-    for (size_t i = 0; i < copy.lines.size(); ++i) {
-        if (copy.lines[i].kind != Line::Section) continue;
-        if (start == std::string::npos && copy.lines[i].name == sec) {
-            start = i;
-        } else if (start != std::string::npos) {
-            end = i;
-            break;
-        }
+std::string resolveTarget(const std::string& path) {
+    char buf[PATH_MAX];
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::realpath(path.c_str(), buf)) return buf;
+    return path;
+}
+
+// Writes the text to a temporary file beside `path` and renames it over it.
+bool store(const std::string& givenPath, const IniText& t) {
+    std::string path = resolveTarget(givenPath);
+    struct stat st;
+    bool exists = statPath(path, &st);
+    if (exists && (!S_ISREG(st.st_mode) || ::access(path.c_str(), W_OK) != 0)) return false;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (dir.empty()) dir = "/";
+    std::string tmp = dir + "/." + base + ".XXXXXX";
+    std::vector<char> name(tmp.begin(), tmp.end());
+    name.push_back(0);
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    std::string data = join(t);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
-    if (!key) {
-        if (start == std::string::npos) return TRUE;
-        copy.lines.erase(copy.lines.begin() + static_cast<long>(start), copy.lines.begin() + static_cast<long>(end));
+    mode_t mode;
+    if (exists) {
+        mode = st.st_mode & 07777;
     } else {
-        std::string k = lower(key);
-        std::string v = value ? trim(value) : "";
-        if (v.find('\n') != std::string::npos || v.find('\r') != std::string::npos) return FALSE;
-        size_t found = std::string::npos;
-        if (start != std::string::npos)
-            for (size_t i = start + 1; i < end; ++i)
-                if (copy.lines[i].kind == Line::Key && copy.lines[i].name == k) {
-                    found = i;
-                    break;
-                }
-        if (!value) {
-            if (found == std::string::npos) return TRUE;
-            copy.lines.erase(copy.lines.begin() + static_cast<long>(found));
-        } else if (found != std::string::npos) {
-            copy.lines[found] = parseLine(std::string(key) + "=" + v);
-        } else {
-            if (start == std::string::npos) {
-                if (!copy.lines.empty() && !trim(copy.lines.back().text).empty()) copy.lines.push_back(parseLine(""));
-                copy.lines.push_back(parseLine(std::string("[") + section + "]"));
-                start = copy.lines.size() - 1;
-                end = copy.lines.size();
-            }
-            // After the section's last non-blank line.
-            size_t at = end;
-            while (at > start + 1 && trim(copy.lines[at - 1].text).empty()) --at;
-            copy.lines.insert(copy.lines.begin() + static_cast<long>(at), parseLine(std::string(key) + "=" + v));
-        }
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    if (!writeAtomically(fileName, copy)) return FALSE;
-    cache.erase(fileName);
-    return TRUE;
+    if (ok && ::fchmod(fd, mode) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && failBeforeRename) ok = false;
+    if (ok && ::rename(name.data(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(name.data());
+        cache.valid = false;
+        return false;
+    }
+    remember(givenPath, t);
+    return true;
+}
+
+bool usableName(const char* s, const char* forbidden) {
+    if (!s) return false;
+    std::string t = trim(s);
+    if (t.empty()) return false;
+    for (const char* p = s; *p; ++p)
+        if (*p == '\n' || *p == '\r' || std::strchr(forbidden, *p)) return false;
+    return true;
+}
+
+std::string newLine(const IniText& t, std::string text) {
+    if (t.crlf) text += '\r';
+    return text;
+}
+
+}  // namespace
+
+int GetPrivateProfileString(const char* section, const char* key, const char* def, char* out, int size,
+                            const char* file) {
+    if (!out || size <= 0) return 0;
+    if (!file || !*file) return copyOut(def ? def : "", out, size);
+    if (!section || !key) {
+        const IniText& t = load(file);
+        std::vector<std::string> names;
+        std::string name;
+        if (!section) {
+            for (const auto& line : t.lines)
+                if (headerName(line, &name)) names.push_back(name);
+        } else {
+            size_t end = 0, eq = 0;
+            int s = findSection(t, section, &end);
+            for (size_t i = s < 0 ? end : static_cast<size_t>(s) + 1; s >= 0 && i < end; ++i)
+                if (keyLine(t.lines[i], &name, &eq)) names.push_back(name);
+        }
+        return copyList(names, out, size);
+    }
+    std::string value;
+    if (!lookup(section, key, file, &value)) value = def ? def : "";
+    return copyOut(value, out, size);
+}
+
+int GetPrivateProfileInt(const char* section, const char* key, int def, const char* file) {
+    std::string value;
+    if (!lookup(section, key, file, &value)) return def;
+    size_t i = 0;
+    bool negative = false;
+    if (i < value.size() && value[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    std::uint16_t n = 0;
+    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+        n = static_cast<std::uint16_t>(n * 10 + (value[i] - '0'));
+    if (negative) n = static_cast<std::uint16_t>(-n);
+    return static_cast<std::int16_t>(n);
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
+    if (!file || !*file || !usableName(section, "]")) return FALSE;
+    if (key && !usableName(key, "=")) return FALSE;
+    if (key) {
+        std::string k = trim(key);
+        if (k[0] == ';' || k[0] == '[') return FALSE;
+    }
+    IniText t = load(file);
+    size_t end = 0, eq = 0;
+    int s = findSection(t, section, &end);
+    if (!key) {  // delete the section
+        if (s < 0) return TRUE;
+        t.lines.erase(t.lines.begin() + s, t.lines.begin() + static_cast<long>(end));
+        return store(file, t) ? TRUE : FALSE;
+    }
+    std::string v;
+    if (value) {
+        v = value;
+        for (auto& c : v)
+            if (c == '\n' || c == '\r') c = ' ';
+    }
+    if (s < 0) {
+        if (!value) return TRUE;
+        if (!t.lines.empty() && !trim(t.lines.back()).empty()) t.lines.push_back(newLine(t, ""));
+        t.lines.push_back(newLine(t, "[" + trim(section) + "]"));
+        t.lines.push_back(newLine(t, trim(key) + "=" + v));
+        t.finalBreak = true;
+        return store(file, t) ? TRUE : FALSE;
+    }
+    int k = findKey(t, static_cast<size_t>(s) + 1, end, key, &eq);
+    if (k >= 0) {
+        if (!value) {
+            t.lines.erase(t.lines.begin() + k);
+        } else {
+            std::string& line = t.lines[static_cast<size_t>(k)];
+            std::string existingKey = trim(line, 0, eq);
+            size_t lead = 0;
+            while (lead < line.size() && isBlank(line[lead])) ++lead;
+            line = newLine(t, line.substr(0, lead) + existingKey + "=" + v);
+        }
+        return store(file, t) ? TRUE : FALSE;
+    }
+    if (!value) return TRUE;
+    size_t at = static_cast<size_t>(s) + 1;
+    for (size_t i = static_cast<size_t>(s) + 1; i < end; ++i)
+        if (!trim(t.lines[i]).empty()) at = i + 1;
+    if (at == t.lines.size()) t.finalBreak = true;
+    t.lines.insert(t.lines.begin() + static_cast<long>(at), newLine(t, trim(key) + "=" + v));
+    return store(file, t) ? TRUE : FALSE;
 }
 
 void SetUserProfilePath(const char* path) { userProfile = path ? path : ""; }
 const char* UserProfilePath() { return userProfile.c_str(); }
 
-int GetProfileString(const char* section, const char* key, const char* defaultValue, char* out, int size) {
-    return GetPrivateProfileString(section, key, defaultValue, out, size, userProfile.c_str());
+int GetProfileString(const char* section, const char* key, const char* def, char* out, int size) {
+    return GetPrivateProfileString(section, key, def, out, size, userProfile.c_str());
 }
 
-int GetProfileInt(const char* section, const char* key, int defaultValue) {
-    return GetPrivateProfileInt(section, key, defaultValue, userProfile.c_str());
+int GetProfileInt(const char* section, const char* key, int def) {
+    return GetPrivateProfileInt(section, key, def, userProfile.c_str());
 }
 
 BOOL WriteProfileString(const char* section, const char* key, const char* value) {
     if (userProfile.empty()) return FALSE;
-    makeParentDirs(userProfile);
+    // Create the profile's directory (and its parents) when needed.
+    for (size_t slash = userProfile.find('/', 1); slash != std::string::npos; slash = userProfile.find('/', slash + 1)) {
+        std::string dir = userProfile.substr(0, slash);
+        if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return FALSE;
+    }
     return WritePrivateProfileString(section, key, value, userProfile.c_str());
 }
+
+void ProfileFailBeforeRename(bool on) { failBeforeRename = on; }

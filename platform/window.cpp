@@ -433,6 +433,22 @@ BOOL DestroyWindow(HWND hWnd) {
     return TRUE;
 }
 
+void DiscardAllWindows() {
+    // The end of the process: the windows go without messages to their procedures.
+    std::vector<HWND> all = windows;
+    for (HWND h : all) {
+        DropMessagesFor(h);
+        live.erase(h);
+        if (h->frame) {
+            h->frame->hide();
+            delete h->frame;
+        }
+        delete h;
+    }
+    windows.clear();
+    focusWindow = activeWindow = nullptr;
+}
+
 BOOL IsWindow(HWND hWnd) { return LiveWindow(hWnd) ? TRUE : FALSE; }
 
 BOOL ShowWindow(HWND hWnd, int cmd) {

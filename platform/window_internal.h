@@ -57,3 +57,5 @@ HWND WindowNeedingPaint();
 // Defined by the menu piece: a menu bar widget for a menu, owned by `parent`.
 QWidget* PlatformMenuBar(HMENU menu, QWidget* parent);
 void DropMessagesFor(HWND hWnd);  // removes queued messages and timers of a destroyed window
+// Removes every window without sending messages (the end of the process).
+void DiscardAllWindows();

@@ -27,8 +27,9 @@ std::map<WORD, Task> tasks;  // main thread only
 WORD nextTask = 1;
 
 // The main-thread object that workers post their results to; cleared under
-// the lock when it goes away with the application.
-std::mutex receiverLock;
+// the lock when it goes away with the application. The lock is never
+// destroyed: a worker may still be resolving while the process exits.
+std::mutex& receiverLock = *new std::mutex;
 QObject* receiver = nullptr;
 
 bool ensureReceiver() {

@@ -23,11 +23,22 @@ namespace {
 constexpr COLORREF BORDER_GREY = RGB(160, 160, 160);
 constexpr COLORREF CURSOR_WHITE = RGB(255, 255, 255);
 
+// Drawing coordinates have their origin one pixel right of the client's:
+// cell k spans x from k * W to (k + 1) * W there, the border lines lie at -1 and 80 * W.
+
 // Top pixel row of a screen row: the line-mode row sits one pixel lower.
 int row_top(int r) {
     int y = r * Size_Font_Y;
     return Line_Mode && r == Size_Y - 1 ? y + 1 : y;
 }
+
+// Whether cells meet the update rectangle (client coordinates). Only what
+// overlaps it is drawn; a cell that merely touches its edge would be clipped
+// away entirely.
+bool columns_meet(int from, int to, const RECT& U) {
+    return from * Size_Font_X + 1 < U.right && (to + 1) * Size_Font_X + 1 > U.left;
+}
+bool row_meets(int r, const RECT& U) { return row_top(r) < U.bottom && row_top(r) + Size_Font_Y > U.top; }
 
 bool is_default_colors(int k, int r) { return current_color[r][k] == 7 && current_status[r][k] == 0; }
 
@@ -72,7 +83,7 @@ void compose_line_mode_row() {
 }
 
 void fill_cells(HDC hDC, int from, int to, int r, int entry) {
-    RECT rect{from * Size_Font_X + 1, row_top(r), (to + 1) * Size_Font_X + 1, row_top(r) + Size_Font_Y};
+    RECT rect{from * Size_Font_X, row_top(r), (to + 1) * Size_Font_X, row_top(r) + Size_Font_Y};
     if (hBrush[entry]) FillRect(hDC, &rect, hBrush[entry]);
 }
 
@@ -88,7 +99,7 @@ void draw_row(HDC hDC, int r, const RECT& U) {
         return;
     }
     for (int k = 0; k < 80;) {
-        if ((k + 1) * W < U.left - 1 || k * W > U.right - 1) {
+        if (!columns_meet(k, k, U)) {
             ++k;
             continue;
         }
@@ -99,7 +110,7 @@ void draw_row(HDC hDC, int r, const RECT& U) {
             k = end + 1;
             continue;
         }
-        const int x = k * W + 1, y = row_top(r);
+        const int x = k * W, y = row_top(r);
         if (Fast_Text_Mode) {
             const std::uint8_t* status = current_status[r];
             int end = k;
@@ -125,8 +136,7 @@ void draw_cursor(HDC hDC, const RECT& U) {
     Cursor_Cell(&k, &r);
     const bool line_mode_cursor = Line_Mode && active_line_buffer;
     const int top = line_mode_cursor ? row_top(Size_Y - 1) : r * H;
-    if (k * W > U.right - 1 || (k + 1) * W < U.left - 1) return;
-    if (top > U.bottom || top + H < U.top) return;
+    if (!columns_meet(k, k, U) || top >= U.bottom || top + H <= U.top) return;
     const int y = line_mode_cursor ? Size_Y * H + 1 - H / 7 : (r + 1) * H - H / 7;
     HPEN pen = CreatePen(PS_SOLID, H / 16 + 1, CURSOR_WHITE);
     HGDIOBJ old = SelectObject(hDC, pen);
@@ -206,7 +216,7 @@ void Paint_Screen(HWND hWnd) {
         const int n = Requested_Scroll_Amount;
         RECT R{1, (Requested_Scroll_Top - 1) * H, 80 * W + 1, Requested_Scroll_Bottom * H};
         ScrollWindowEx(hWnd, 0, -n * H, &R, &R, nullptr, nullptr, SW_INVALIDATE);
-        strip = RECT{1, R.bottom - (n + 1) * H, 80 * W + 1, R.bottom};
+        strip = RECT{0, R.bottom - (n + 1) * H, 80 * W, R.bottom};  // drawn with the origin moved right
         if (strip.top < R.top) strip.top = R.top;
         scrolled = true;
         Requested_Scroll_Amount = 0;
@@ -228,10 +238,8 @@ void Paint_Screen(HWND hWnd) {
     if (scrolled && hBrush[17]) FillRect(hDC, &strip, hBrush[17]);
     if (Line_Mode) compose_line_mode_row();
 
-    for (int r = 0; r < Size_Y; ++r) {
-        if ((r + 1) * H < U.top || r * H > U.bottom) continue;
-        draw_row(hDC, r, U);
-    }
+    for (int r = 0; r < Size_Y; ++r)
+        if (row_meets(r, U)) draw_row(hDC, r, U);
     draw_cursor(hDC, U);
     draw_borders(hDC, U);
 

@@ -148,6 +148,7 @@ void control(HWND hWnd, unsigned char c) {
 }
 
 void collect(unsigned char c) {
+    Inside_ESC = 1;
     if (ESC_CodeP < ESC_Code + ESC_CODE_SIZE - 1) {
         *ESC_CodeP++ = static_cast<char>(c);
         *ESC_CodeP = 0;
@@ -159,11 +160,14 @@ void escape_byte(HWND hWnd, unsigned char c) {
     const bool plain = ESC_CodeP == ESC_Code;
     std::int16_t param[MAX_PARAMS];
     int n = 0;
+    // A named byte ends the sequence before its action runs: an answer shown
+    // in test mode comes back through here and must start a sequence of its own.
+    Inside_ESC = 0;
     switch (c) {
     case '#': case '(': case ')': case '=': case '>': case 'N': case 'O': case 'g': case 'q': case 'y':
         break;
     case '7':
-        if (!plain) { collect(c); return; }
+        if (!plain) return collect(c);
         if (Current_At_80 == 1) {
             Saved_X = 0;
             Saved_Y = static_cast<std::int16_t>(Current_Pos_Y + 1 <= Size_Y - 1 ? Current_Pos_Y + 1 : Size_Y - 1);
@@ -174,7 +178,7 @@ void escape_byte(HWND hWnd, unsigned char c) {
         Saved_Color = Current_Pos_Color;
         break;
     case '8':
-        if (!plain) { collect(c); return; }
+        if (!plain) return collect(c);
         // The screen may have shrunk since the save: stay on it.
         Current_Pos_X = Saved_X;
         Current_Pos_Y = Saved_Y < Size_Y ? Saved_Y : static_cast<std::int16_t>(Size_Y - 1);
@@ -274,7 +278,6 @@ void escape_byte(HWND hWnd, unsigned char c) {
         collect(c);
         return;
     }
-    Inside_ESC = 0;
 }
 
 // The usual signed decimal conversion, in 16 bits.

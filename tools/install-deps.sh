@@ -9,7 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick
-  vttest socat
+  vttest socat python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -23,7 +23,7 @@ class SerialPort : public ::testing::Test {
   protected:
     void SetUp() override {
         char name[128];
-        ASSERT_EQ(openpty(&farEnd, &terminal, name, nullptr, nullptr), 0);
+        if (openpty(&farEnd, &terminal, name, nullptr, nullptr) != 0) GTEST_SKIP() << "no pseudo-terminals here";
         portPath = name;
         SetCommPortResolver(testResolver);
         id = OpenComm("COM1", 8096, 8096);
@@ -32,7 +32,7 @@ class SerialPort : public ::testing::Test {
     void TearDown() override {
         if (id >= 0) CloseComm(id);
         if (farEnd >= 0) close(farEnd);
-        close(terminal);
+        if (terminal >= 0) close(terminal);
         SetCommPortResolver(nullptr);
     }
     // The settings the network-less program makes: its rate and format,
@@ -174,6 +174,17 @@ TEST_F(SerialPort, AFarEndThatClosesReportsAnIoErrorOnce) {
     EXPECT_EQ(stat.cbOutQue, 0u);
     EXPECT_EQ(CloseComm(id), 0);
     id = -1;
+}
+
+TEST_F(SerialPort, AFarEndGoneWhileWritingReportsAnIoErrorToo) {
+    configure(true);
+    close(farEnd);
+    farEnd = -1;
+    EXPECT_EQ(WriteComm(id, "ath0\n\r", 6), 0);
+    EXPECT_EQ(GetCommError(id, nullptr), CE_IOE);
+    char buffer[8];
+    EXPECT_EQ(ReadComm(id, buffer, sizeof buffer), 0);
+    EXPECT_EQ(GetCommError(id, nullptr), 0);
 }
 
 TEST_F(SerialPort, TheTransmitQueueHoldsWhatTheDeviceCannotTakeAndDrains) {

@@ -1,10 +1,10 @@
 // Profile files against the INI behaviours the program relies on.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,142 +13,243 @@
 
 namespace {
 
-struct TempFile {
-    std::string path;
-    explicit TempFile(const std::string& content) {
-        char name[] = "/tmp/zentyl-profile-XXXXXX";
-        int fd = mkstemp(name);
-        close(fd);
-        path = name;
-        std::ofstream(path, std::ios::binary) << content;
+class ProfileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/zentyl-profile-XXXXXX";
+        dir_ = mkdtemp(tmpl);
+        path_ = dir_ + "/setup.zty";
     }
-    ~TempFile() { std::remove(path.c_str()); }
-    std::string read() const {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+    void TearDown() override {
+        ProfileFailBeforeRename(false);
+        chmod(dir_.c_str(), 0700);
+        std::string cmd = "rm -rf '" + dir_ + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
     }
+    void put(const std::string& text) {
+        std::ofstream f(path_, std::ios::binary);
+        f << text;
+    }
+    std::string contents() {
+        std::ifstream f(path_, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    std::string get(const char* section, const char* key, const char* def = "DEF", int size = 200) {
+        char buf[400];
+        int n = GetPrivateProfileString(section, key, def, buf, size, path_.c_str());
+        EXPECT_EQ(n, static_cast<int>(std::string(buf).size()));
+        return buf;
+    }
+    std::string dir_, path_;
 };
 
-std::string get(const TempFile& f, const char* section, const char* key, const char* def = "none") {
-    char out[200];
-    GetPrivateProfileString(section, key, def, out, sizeof out, f.path.c_str());
-    return out;
-}
-
-TEST(Profile, ReadsFollowWindowsIniRules) {
-    TempFile f(
-        "; a comment\n"
+TEST_F(ProfileTest, ReadsValuesAsWindowsIniFilesDo) {
+    put("; a comment\n"
         "[Zentyl1]\n"
-        "Font_Name =  Courier New  \n"
-        "proxy_addr=a=b\n"
-        "Font_Size=12\n"
-        "font_size=14\n"
-        "Bytes=\x80x\x81\n"
-        "Negative=-25536\n"
-        "Wrapped=40000\n"
-        "Word=abc\n"
-        "Leading=12abc\n"
+        "Font_Name = Courier New  \n"
+        "font_size=12\n"
+        "Init_String=at&f=1&c1\n"
+        "Font_Size=99\n"
+        "Empty=\n"
+        "NoEquals line\n"
+        "\t Padded\t=\tx y \t\n"
+        "High=\x80\x81z\n"
         "[Other]\n"
-        "Font_Size=99\n");
-    struct Row {
-        const char *section, *key, *expected;
-    } rows[] = {
-        {"zentyl1", "FONT_NAME", "Courier New"},  // names without regard to case; blanks trimmed
-        {"Zentyl1", "Proxy_Addr", "a=b"},         // a value with "=" inside
-        {"Zentyl1", "Font_Size", "12"},           // the first of duplicate keys wins
-        {"Zentyl1", "Bytes", "\x80x\x81"},        // bytes pass unchanged
-        {"Other", "Font_Size", "99"},
-        {"Zentyl1", "Missing", "none"},
-        {"Nowhere", "Font_Size", "none"},
+        "Font_Name=Other\n"
+        "[ZENTYL1]\n"
+        "Late=1\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* want;
+    } cases[] = {
+        {"Zentyl1", "Font_Name", "Courier New"},  // blanks around the value are not kept
+        {"zentyl1", "FONT_NAME", "Courier New"},  // names match without regard to case
+        {"Zentyl1", "Init_String", "at&f=1&c1"},  // "=" inside a value
+        {"Zentyl1", "Font_Size", "12"},           // duplicate keys: the first wins
+        {"Zentyl1", "Empty", ""},                 // present but empty: not the default
+        {"Zentyl1", "Padded", "x y"},
+        {"Zentyl1", "High", "\x80\x81z"},  // bytes pass unchanged
+        {"Zentyl1", "Missing", "DEF"},
+        {"Zentyl1", "NoEquals line", "DEF"},
+        {"Other", "Font_Name", "Other"},
+        {"Nowhere", "Font_Name", "DEF"},
+        {"Zentyl1", "Late", "DEF"},  // only the first of two equal sections is read
     };
-    for (const Row& r : rows) EXPECT_EQ(get(f, r.section, r.key), r.expected) << r.section << "/" << r.key;
-    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Font_Size", 0, f.path.c_str()), 12);
-    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Negative", 0, f.path.c_str()), -25536);
-    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Wrapped", 0, f.path.c_str()), -25536);  // signed 16 bits
-    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Word", 7, f.path.c_str()), 0);           // not a number
-    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Leading", 7, f.path.c_str()), 12);
-    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Missing", 7, f.path.c_str()), 7);
-    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Font_Size", 7, "/nonexistent/zentyl.ini"), 7);
+    for (const auto& c : cases) EXPECT_EQ(get(c.section, c.key), c.want) << c.section << "/" << c.key;
 }
 
-TEST(Profile, ReadsAreBoundedByTheBuffer) {
-    TempFile f("[S]\nK=0123456789\n");
-    char out[5];
-    EXPECT_EQ(GetPrivateProfileString("S", "K", "", out, sizeof out, f.path.c_str()), 4);
-    EXPECT_STREQ(out, "0123");
+TEST_F(ProfileTest, ReadingIsBoundedByTheBuffer) {
+    put("[S]\nK=0123456789\n");
+    EXPECT_EQ(get("S", "K", "", 5), "0123");
+    EXPECT_EQ(get("S", "K", "", 1), "");
+    EXPECT_EQ(get("S", "Missing", "abcdefgh", 4), "abc");
+    char untouched = 'x';
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "", &untouched, 0, path_.c_str()), 0);
+    EXPECT_EQ(untouched, 'x');
 }
 
-TEST(Profile, WritesReplaceInPlaceAndKeepEverythingElse) {
-    TempFile f("; keep me\n[Zentyl1]\nFont_Size=12\nUnknown_Key=1\n\n[Dialing_Directory]\nDial_Total=0\n");
-    ASSERT_TRUE(WritePrivateProfileString("ZENTYL1", "font_size", "14", f.path.c_str()));
-    ASSERT_TRUE(WritePrivateProfileString("Zentyl1", "New_Key", "x y", f.path.c_str()));
-    ASSERT_TRUE(WritePrivateProfileString("Reactive_Commands", "Reactive_Total", "0", f.path.c_str()));
-    EXPECT_EQ(f.read(),
-              "; keep me\n[Zentyl1]\nfont_size=14\nUnknown_Key=1\nNew_Key=x y\n\n[Dialing_Directory]\nDial_Total=0\n"
-              "\n[Reactive_Commands]\nReactive_Total=0\n");
-    EXPECT_EQ(get(f, "Zentyl1", "Font_Size"), "14");
-    ASSERT_TRUE(WritePrivateProfileString("Zentyl1", "Unknown_Key", nullptr, f.path.c_str()));
-    EXPECT_EQ(get(f, "Zentyl1", "Unknown_Key"), "none");
+TEST_F(ProfileTest, MissingFileGivesDefaults) {
+    EXPECT_EQ(get("S", "K", "dflt"), "dflt");
+    EXPECT_EQ(GetPrivateProfileInt("S", "K", 19200, path_.c_str()), 19200);
+    char buf[20];
+    EXPECT_EQ(GetPrivateProfileString("S", "K", "d", buf, sizeof buf, ""), 1);
+    EXPECT_STREQ(buf, "d");
+    EXPECT_EQ(GetPrivateProfileInt("S", "K", -1, nullptr), -1);
 }
 
-TEST(Profile, AMissingFileIsCreated) {
-    std::string path = "/tmp/zentyl-profile-new-" + std::to_string(getpid()) + ".zty";
-    std::remove(path.c_str());
-    ASSERT_TRUE(WritePrivateProfileString("Zentyl1", "Default_Port", "-1", path.c_str()));
-    char out[20];
-    GetPrivateProfileString("Zentyl1", "Default_Port", "", out, sizeof out, path.c_str());
-    EXPECT_STREQ(out, "-1");
-    std::remove(path.c_str());
+TEST_F(ProfileTest, IntegersAreSigned16Bit) {
+    put("[S]\nA=42\nB=-1\nC=abc\nD=12abc\nE=-25536\nF=40000\nG=\nH= 7 \nI=--3\nJ=65536\n");
+    struct Case {
+        const char* key;
+        int want;
+    } cases[] = {{"A", 42}, {"B", -1}, {"C", 0}, {"D", 12}, {"E", -25536}, {"F", -25536},
+                 {"G", 0},  {"H", 7},  {"I", 0}, {"J", 0},  {"Missing", 5}};
+    for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileInt("S", c.key, 5, path_.c_str()), c.want) << c.key;
 }
 
-TEST(Profile, AnUnwritableFileIsLeftAsItWas) {
-    char dir[] = "/tmp/zentyl-ro-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dir));
-    std::string path = std::string(dir) + "/setup.zty";
-    std::ofstream(path) << "[Zentyl1]\nFont_Size=12\n";
-    chmod(dir, 0500);  // no new files (the temporary one) in the directory
-    bool root = geteuid() == 0;
-    BOOL ok = WritePrivateProfileString("Zentyl1", "Font_Size", "14", path.c_str());
-    if (!root) {
-        EXPECT_FALSE(ok);
+TEST_F(ProfileTest, WriteReplacesInPlaceAndKeepsEverythingElse) {
+    put("; header comment\n"
+        "[Zentyl1]\n"
+        "Font_Name=Courier New\n"
+        "; keep me\n"
+        "Unknown_Key=stays\n"
+        "Font_Size=12\n"
+        "Font_Size=13\n"
+        "\n"
+        "[Dialing_Directory]\n"
+        "Dial_Total=1\n");
+    ASSERT_TRUE(WritePrivateProfileString("zentyl1", "FONT_SIZE", "14", path_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("Zentyl1", "New_Key", "v", path_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("Reactive_Commands", "Reactive_Total", "0", path_.c_str()));
+    EXPECT_EQ(contents(),
+              "; header comment\n"
+              "[Zentyl1]\n"
+              "Font_Name=Courier New\n"
+              "; keep me\n"
+              "Unknown_Key=stays\n"
+              "Font_Size=14\n"
+              "Font_Size=13\n"
+              "New_Key=v\n"
+              "\n"
+              "[Dialing_Directory]\n"
+              "Dial_Total=1\n"
+              "\n"
+              "[Reactive_Commands]\n"
+              "Reactive_Total=0\n");
+    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Font_Size", 0, path_.c_str()), 14);
+}
+
+TEST_F(ProfileTest, WriteCreatesTheFileAndKeepsHighBytes) {
+    ASSERT_TRUE(WritePrivateProfileString("Reactive_Commands", "Reactive_Command_0", "n\x81\x80" "e", path_.c_str()));
+    EXPECT_EQ(contents(), "[Reactive_Commands]\nReactive_Command_0=n\x81\x80" "e\n");
+    EXPECT_EQ(get("reactive_commands", "reactive_command_0"), "n\x81\x80" "e");
+}
+
+TEST_F(ProfileTest, WriteKeepsCrLfFilesAndAFileWithoutFinalBreak) {
+    put("[S]\r\nA=1\r\nB=2");
+    ASSERT_TRUE(WritePrivateProfileString("S", "B", "3", path_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("S", "C", "4", path_.c_str()));
+    EXPECT_EQ(contents(), "[S]\r\nA=1\r\nB=3\r\nC=4\r\n");
+    EXPECT_EQ(get("S", "A"), "1");
+}
+
+TEST_F(ProfileTest, DeletesKeysAndSections) {
+    put("[A]\nx=1\ny=2\n[B]\nz=3\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "x", nullptr, path_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, path_.c_str()));
+    ASSERT_TRUE(WritePrivateProfileString("None", "k", nullptr, path_.c_str()));
+    EXPECT_EQ(contents(), "[A]\ny=2\n");
+}
+
+TEST_F(ProfileTest, ValuesCannotBreakIntoNewLines) {
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "a\nInjected=1\r\n[X]", path_.c_str()));
+    EXPECT_EQ(get("S", "Injected"), "DEF");
+    EXPECT_EQ(get("S", "K"), "a Injected=1  [X]");
+    EXPECT_FALSE(WritePrivateProfileString("S", "bad=key", "1", path_.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("S", "bad\nkey", "1", path_.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("S]", "k", "1", path_.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("S", "", "1", path_.c_str()));
+}
+
+TEST_F(ProfileTest, EnumeratesSectionsAndKeys) {
+    put("[A]\nx=1\n;c\ny=2\n[B]\n");
+    char buf[64];
+    int n = GetPrivateProfileString("A", nullptr, "", buf, sizeof buf, path_.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("x\0y\0\0", 5));
+    n = GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, path_.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("A\0B\0\0", 5));
+    n = GetPrivateProfileString("A", nullptr, "", buf, 3, path_.c_str());
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(std::string(buf, 3), std::string("x\0\0", 3));
+}
+
+TEST_F(ProfileTest, UnwritableFileIsLeftAsItWas) {
+    if (geteuid() == 0) {
+        // root may write anything; a directory that is not one stands in.
+        std::string notDir = dir_ + "/plain";
+        std::ofstream(notDir) << "x";
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", (notDir + "/f.ini").c_str()));
+        return;
     }
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    if (!root) {
-        EXPECT_EQ(s.str(), "[Zentyl1]\nFont_Size=12\n");
-    }
-    chmod(dir, 0700);
-    std::remove(path.c_str());
-    rmdir(dir);
+    put("[S]\nK=old\n");
+    chmod(path_.c_str(), 0444);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", path_.c_str()));
+    EXPECT_EQ(contents(), "[S]\nK=old\n");
+    chmod(dir_.c_str(), 0500);
+    chmod(path_.c_str(), 0644);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", path_.c_str()));
+    EXPECT_EQ(contents(), "[S]\nK=old\n");
 }
 
-TEST(Profile, AWriteInterruptedBeforeTheRenameLeavesTheOldFile) {
-    // The new contents go to a temporary file beside the old one; until the
-    // rename the old file is whole. A temporary file left behind by a crash
-    // changes nothing.
-    TempFile f("[Zentyl1]\nFont_Size=12\n");
-    std::ofstream(f.path + ".tmp-crashed") << "[Zentyl1]\nFont_Size=";
-    EXPECT_EQ(get(f, "Zentyl1", "Font_Size"), "12");
-    ASSERT_TRUE(WritePrivateProfileString("Zentyl1", "Font_Size", "16", f.path.c_str()));
-    EXPECT_EQ(get(f, "Zentyl1", "Font_Size"), "16");
-    std::remove((f.path + ".tmp-crashed").c_str());
+TEST_F(ProfileTest, WriteInterruptedBeforeRenameLeavesTheOldFile) {
+    put("[S]\nK=old\n");
+    chmod(path_.c_str(), 0640);
+    EXPECT_EQ(get("S", "K"), "old");
+    ProfileFailBeforeRename(true);
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", path_.c_str()));
+    ProfileFailBeforeRename(false);
+    EXPECT_EQ(contents(), "[S]\nK=old\n");
+    EXPECT_EQ(get("S", "K"), "old");
+    std::string cmd = "test $(ls -A '" + dir_ + "' | wc -l) -eq 1";
+    EXPECT_EQ(system(cmd.c_str()), 0) << "no temporary file is left behind";
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "new", path_.c_str()));
+    struct stat st;
+    ASSERT_EQ(stat(path_.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
 }
 
-TEST(Profile, TheUserProfileCreatesItsDirectory) {
-    std::string dir = "/tmp/zentyl-user-" + std::to_string(getpid());
-    std::string path = dir + "/zentyl/zentyl.ini";
-    SetUserProfilePath(path.c_str());
-    ASSERT_TRUE(WriteProfileString("Zentyl", "Default_Config", "/home/me/mud.zty"));
-    char out[100];
-    GetProfileString("Zentyl", "default_config", "", out, sizeof out);
-    EXPECT_STREQ(out, "/home/me/mud.zty");
-    std::remove(path.c_str());
-    rmdir((dir + "/zentyl").c_str());
-    rmdir(dir.c_str());
+TEST_F(ProfileTest, SeesChangesMadeByOthers) {
+    put("[S]\nK=one\n");
+    EXPECT_EQ(get("S", "K"), "one");
+    put("[S]\nK=a different length\n");
+    EXPECT_EQ(get("S", "K"), "a different length");
+}
+
+TEST_F(ProfileTest, WritesThroughASymlinkToItsTarget) {
+    put("[S]\nK=1\n");
+    std::string link = dir_ + "/link.zty";
+    ASSERT_EQ(symlink(path_.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "2", link.c_str()));
+    EXPECT_EQ(contents(), "[S]\nK=2\n");
+    struct stat st;
+    ASSERT_EQ(lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+TEST_F(ProfileTest, UserProfileCreatesItsDirectory) {
+    std::string profile = dir_ + "/config/zentyl/zentyl.ini";
+    SetUserProfilePath(profile.c_str());
+    char buf[100];
+    EXPECT_EQ(GetProfileString("Zentyl", "Default_Config", "", buf, sizeof buf), 0);
+    ASSERT_TRUE(WriteProfileString("Zentyl", "Default_Config", "/home/u/a.zty"));
+    EXPECT_EQ(GetProfileString("zentyl", "default_config", "", buf, sizeof buf), 13);
+    EXPECT_STREQ(buf, "/home/u/a.zty");
+    EXPECT_STREQ(UserProfilePath(), profile.c_str());
     SetUserProfilePath("");
+    EXPECT_FALSE(WriteProfileString("Zentyl", "Default_Config", "x"));
 }
 
 }  // namespace

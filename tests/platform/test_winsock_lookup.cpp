@@ -30,7 +30,8 @@ class WinSockLookup : public ::testing::Test {
     socket_window::Record lookUp(const char* name, int length = 1024) {
         WORD task = WSAAsyncGetHostByName(hwnd, kLookupMessage, name, buffer, length);
         EXPECT_NE(task, 0);
-        EXPECT_TRUE(PumpUntil([] { return !Records().empty(); }, 30000)) << name;
+        // A resolver that cannot reach its servers takes its time-outs.
+        EXPECT_TRUE(PumpUntil([] { return !Records().empty(); }, 90000)) << name;
         if (Records().empty()) return {};
         EXPECT_EQ(Records()[0].wParam, task);
         return Records()[0];

@@ -323,9 +323,22 @@ int main(int argc, char** argv) {
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) < 0 || listen(listener, 8) < 0) {
+    // A free port is looked for below 32768: the terminal reads a command-line
+    // port as a signed 16-bit number.
+    int bound = -1;
+    if (port == 0) {
+        std::srand(static_cast<unsigned>(getpid() ^ std::time(nullptr)));
+        int first = 20000 + std::rand() % 12000;
+        for (int i = 0; i < 12000 && bound < 0; ++i) {
+            addr.sin_port = htons(static_cast<uint16_t>(20000 + (first - 20000 + i) % 12000));
+            bound = bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        }
+    } else {
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        bound = bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    }
+    if (bound < 0 || listen(listener, 8) < 0) {
         std::fprintf(stderr, "zentyl-demo-host: cannot listen on port %d: %s\n", port, std::strerror(errno));
         return 1;
     }

@@ -1,0 +1,18 @@
+// Least forms of what other subsystems provide to the terminal window until
+// their own files replace them.
+#pragma once
+#include <cstdint>
+#include "platform/types.h"
+
+// The terminal fonts of the window's own size changes.
+void recreate_terminal_font(HDC hDC, int cellHeight);
+void delete_terminal_fonts(HDC hDC);
+void free_terminal_lists();
+extern std::int16_t Flasher_Mode;
+// Menu commands.
+void Interp_Menu(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// Buffers and the other window classes.
+bool allocate_terminal_buffers();
+void free_terminal_buffers();
+void delete_display_bitmap();
+int register_secondary_classes();

@@ -1,0 +1,31 @@
+// A host for the tests: a loopback listener below port 32768 (the terminal
+// reads a command-line port as a signed 16-bit number) that accepts one
+// connection, records what arrives and sends what a test scripts. It is
+// polled from the test's message pump, so no thread is involved.
+#pragma once
+#include <string>
+
+class ScriptedHost {
+public:
+    ScriptedHost();
+    ~ScriptedHost();
+    int port() const { return port_; }
+    // Accepts a waiting connection and reads what has arrived; call often.
+    void poll();
+    bool connected() const { return client_ >= 0; }
+    bool closedByPeer() const { return peerClosed_; }
+    const std::string& received() const { return received_; }
+    void clearReceived() { received_.clear(); }
+    void send(const std::string& bytes);
+    void close();   // an orderly close
+    void reset();   // a close that resets the connection
+private:
+    int listener_ = -1;
+    int client_ = -1;
+    int port_ = 0;
+    bool peerClosed_ = false;
+    std::string received_;
+};
+
+// A loopback port with nothing listening on it.
+int UnusedLoopbackPort();
