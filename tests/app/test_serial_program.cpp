@@ -50,12 +50,15 @@ TEST_F(SerialProgram, InitAtCreationDialAtTick31HangUpAndExit) {
     {
         TerminalFixture t("", SERIAL_SETUP, false, ports);
         ASSERT_TRUE(t.w);
+        // The test gives the ticks itself, so that it can count them.
+        KillTimer(t.w, TERMINAL_TIMER);
         EXPECT_EQ(MessageBoxCount(), 0);
         EXPECT_GE(idComDev, 0);
         EXPECT_TRUE(modem.received(expected)) << modem.log();
-        EXPECT_TRUE(t.pump([&] { return t.screen().find("OK") != std::string::npos; })) << t.screen();
+        PumpMessagesFor(100);  // the modem's echo and answer arrive
 
         t.tick(30);
+        EXPECT_NE(t.screen().find("OK"), std::string::npos) << t.screen();
         EXPECT_EQ(modem.log(), expected);
         t.tick();
         expected += "atdt 5551234\n\r";
@@ -67,6 +70,7 @@ TEST_F(SerialProgram, InitAtCreationDialAtTick31HangUpAndExit) {
             t.tick();
             return t.screen().find("Hello there") != std::string::npos;
         })) << t.screen();
+        EXPECT_NE(t.screen().find("CONNECT 14400"), std::string::npos);
 
         // A key goes to the modem while no hang-up runs.
         SendMessage(t.w, WM_KEYDOWN, 'A', 0x001E0001);
