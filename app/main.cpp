@@ -8,6 +8,7 @@
 #include "platform/application.h"
 #include "platform/instances.h"
 #include "platform/profile.h"
+#include "resources/resources.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ std::string runtimeDirectory() {
 
 int main(int argc, char** argv) {
     PlatformInit(argc, argv);
+    Register_Resources();
     SetUserProfilePath((configHome() + "/zentyl/zentyl.ini").c_str());
     bool othersRunning = false;
     int number = RegisterRunningCopy(runtimeDirectory().c_str(), &othersRunning);

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gdi_internal.h"
+#include "platform/pixel_surface.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -39,8 +40,9 @@ void initStock() {
     defaultMonoBitmap.kind = PlatformGdiObject::Bitmap;
     defaultMonoBitmap.stock = true;
     defaultMonoBitmap.mono = true;
-    defaultMonoBitmap.image = QImage(1, 1, QImage::Format_RGB32);
-    defaultMonoBitmap.image.fill(0xFFFFFFFF);
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(0xFFFFFFFF);
+    defaultMonoBitmap.setImage(one);
 }
 
 RECT intersect(const RECT& a, const RECT& b) {
@@ -49,24 +51,26 @@ RECT intersect(const RECT& a, const RECT& b) {
     return r;
 }
 
-void touched(HDC hdc) {
-    if (hdc->window) {
-        if (PlatformWindow* w = LiveWindow(hdc->window)) PresentWindow(w);
-    }
-}
-
 void fillDevice(HDC hdc, RECT r, COLORREF color) {
-    bool mono;
-    QImage* img = TargetImage(hdc, &mono);
-    if (!img) return;
+    Target t = TargetOf(hdc);
+    if (!t) return;
     r = intersect(r, DeviceClip(hdc));
     if (r.right <= r.left) return;
-    QRgb px = PixelFor(color, mono);
-    for (int y = r.top; y < r.bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(img->scanLine(y));
-        std::fill(row + r.left, row + r.right, px);
+    std::uint32_t px = PixelFor(color, t.mono);
+    if (PixelSurface* surface = SurfaceOf(hdc)) {
+        LazyOp op;
+        op.kind = LazyOp::Fill;
+        op.x = r.left;
+        op.y = r.top;
+        op.w = r.right - r.left;
+        op.h = r.bottom - r.top;
+        op.a = px;
+        surface->record(op);
+    } else {
+        PrepareEagerWrite(hdc, r);
+        for (int y = r.top; y < r.bottom; ++y) std::fill(t.rows[y] + r.left, t.rows[y] + r.right, px);
     }
-    touched(hdc);
+    Touched(hdc, r);
 }
 
 }  // namespace
@@ -81,26 +85,66 @@ QRgb PixelFor(COLORREF color, bool mono) {
     return qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-QImage* TargetImage(HDC hdc, bool* mono) {
-    if (!hdc) return nullptr;
+void PlatformGdiObject::setImage(QImage img) {
+    image = std::move(img);
+    rowRefs.assign(static_cast<size_t>(image.height()), 0);
+    rowPtrs.resize(static_cast<size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y) rowPtrs[y] = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+}
+
+Target TargetOf(HDC hdc) {
+    Target t;
+    if (!hdc) return t;
     if (hdc->window) {
         PlatformWindow* w = LiveWindow(hdc->window);
-        if (!w || w->image.isNull()) return nullptr;
-        *mono = false;
-        return &w->image;
+        if (!w || w->surface.rows.empty()) return t;
+        t.rows = w->surface.rows.data();
+        t.width = w->surface.width;
+        t.height = w->surface.height;
+        return t;
     }
     HBITMAP bmp = hdc->bitmap ? hdc->bitmap : &defaultMonoBitmap;
-    *mono = bmp->mono;
-    return &bmp->image;
+    t.rows = bmp->rowPtrs.data();
+    t.width = bmp->image.width();
+    t.height = bmp->image.height();
+    t.mono = bmp->mono;
+    return t;
+}
+
+PixelSurface* SurfaceOf(HDC hdc) {
+    if (!hdc || !hdc->window) return nullptr;
+    PlatformWindow* w = LiveWindow(hdc->window);
+    return w ? &w->surface : nullptr;
+}
+
+bool PlatformGdiObject::referenced(int top, int bottom) const {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int>(rowRefs.size()));
+    for (int y = top; y < bottom; ++y)
+        if (rowRefs[y]) return true;
+    return false;
+}
+
+void PrepareEagerWrite(HDC hdc, const RECT& r) {
+    if (PixelSurface* s = SurfaceOf(hdc)) {
+        s->flush();
+    } else if (hdc && hdc->bitmap && hdc->bitmap->referenced(r.top, r.bottom)) {
+        FlushAllSurfaces();
+    }
+}
+
+void PrepareRead(HDC hdc) {
+    if (PixelSurface* s = SurfaceOf(hdc)) s->flush();
+}
+
+void Touched(HDC hdc, const RECT& r) {
+    if (!hdc->window) return;
+    if (PlatformWindow* w = LiveWindow(hdc->window)) PresentWindow(w, &r);
 }
 
 RECT DeviceClip(HDC hdc) {
-    bool mono;
-    QImage* img = TargetImage(hdc, &mono);
-    RECT r{0, 0, img ? img->width() : 0, img ? img->height() : 0};
-    if (hdc->window) {
-        if (PlatformWindow* w = LiveWindow(hdc->window)) r = RECT{0, 0, w->cw, w->ch};
-    }
+    Target t = TargetOf(hdc);
+    RECT r{0, 0, t.width, t.height};
     if (hdc->hasPaintClip) r = intersect(r, hdc->paintClip);
     if (hdc->hasClip) r = intersect(r, hdc->clip);
     return r;
@@ -124,7 +168,6 @@ HDC GetDC(HWND hWnd) {
 
 int ReleaseDC(HWND, HDC hdc) {
     if (!hdc) return 0;
-    touched(hdc);
     delete hdc;
     return 1;
 }
@@ -212,6 +255,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 
 BOOL DeleteObject(HGDIOBJ obj) {
     if (!obj || obj->stock) return FALSE;
+    if (obj->referenced(0, static_cast<int>(obj->rowRefs.size()))) FlushAllSurfaces();
     delete obj;
     return TRUE;
 }
@@ -240,8 +284,9 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
     if (width <= 0 || height <= 0) return nullptr;
     auto* b = new PlatformGdiObject(PlatformGdiObject::Bitmap);
     b->mono = bitsPerPixel == 1;
-    b->image = QImage(width, height, QImage::Format_RGB32);
-    b->image.fill(b->mono ? 0xFFFFFFFF : 0xFF000000);
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(b->mono ? 0xFFFFFFFF : 0xFF000000);
+    b->setImage(std::move(img));
     if (bits && b->mono) {
         // Rows of 16-bit words, most significant bit first; 1 is white.
         const auto* p = static_cast<const unsigned char*>(bits);
@@ -249,7 +294,7 @@ HBITMAP CreateBitmap(int width, int height, UINT, UINT bitsPerPixel, const void*
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 bool white = (p[y * stride + x / 8] >> (7 - x % 8)) & 1;
-                b->image.setPixel(x, y, white ? 0xFFFFFFFF : 0xFF000000);
+                b->rowPtrs[y][x] = white ? 0xFFFFFFFF : 0xFF000000;
             }
     }
     return b;
@@ -260,8 +305,9 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height) {
     bool mono = hdc && !hdc->window && (!hdc->bitmap || hdc->bitmap->mono);
     auto* b = new PlatformGdiObject(PlatformGdiObject::Bitmap);
     b->mono = mono;
-    b->image = QImage(width, height, QImage::Format_RGB32);
-    b->image.fill(mono ? 0xFFFFFFFF : 0xFF000000);
+    QImage img(width, height, QImage::Format_RGB32);
+    img.fill(mono ? 0xFFFFFFFF : 0xFF000000);
+    b->setImage(std::move(img));
     return b;
 }
 
@@ -331,70 +377,67 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
-    bool mono;
-    QImage* img = TargetImage(hdc, &mono);
-    if (!img) return static_cast<COLORREF>(-1);
+    Target t = TargetOf(hdc);
+    if (!t) return static_cast<COLORREF>(-1);
     x += hdc->viewport.x;
     y += hdc->viewport.y;
     RECT c = DeviceClip(hdc);
     if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return static_cast<COLORREF>(-1);
-    QRgb px = PixelFor(color, mono);
-    reinterpret_cast<QRgb*>(img->scanLine(y))[x] = px;
-    touched(hdc);
+    PrepareEagerWrite(hdc, RECT{x, y, x + 1, y + 1});
+    std::uint32_t px = PixelFor(color, t.mono);
+    t.rows[y][x] = px;
+    Touched(hdc, RECT{x, y, x + 1, y + 1});
     return RGB(qRed(px), qGreen(px), qBlue(px));
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
-    bool mono;
-    QImage* img = TargetImage(hdc, &mono);
-    if (!img) return static_cast<COLORREF>(-1);
+    PrepareRead(hdc);
+    Target t = TargetOf(hdc);
+    if (!t) return static_cast<COLORREF>(-1);
     x += hdc->viewport.x;
     y += hdc->viewport.y;
-    if (x < 0 || y < 0 || x >= img->width() || y >= img->height()) return static_cast<COLORREF>(-1);
-    QRgb px = reinterpret_cast<const QRgb*>(img->constScanLine(y))[x];
+    if (x < 0 || y < 0 || x >= t.width || y >= t.height) return static_cast<COLORREF>(-1);
+    std::uint32_t px = t.rows[y][x];
     return RGB(qRed(px), qGreen(px), qBlue(px));
 }
 
 namespace {
 
-// Copies with the colour rules between monochrome and colour images.
-// `map(srcX, srcY)` gives the source pixel for each destination pixel.
+// Copies with the colour rules between monochrome and colour pixels.
+// `map(x, y, &sx, &sy)` gives the source pixel for each destination pixel.
 template <typename Map>
 void copyPixels(HDC dest, const RECT& destRect, HDC src, DWORD rop, Map map) {
-    bool dmono, smono = false;
-    QImage* dimg = TargetImage(dest, &dmono);
-    QImage* simg = src ? TargetImage(src, &smono) : nullptr;
-    if (!dimg) return;
+    Target d = TargetOf(dest);
+    Target s = src ? TargetOf(src) : Target{};
+    if (!d) return;
     RECT r = intersect(destRect, DeviceClip(dest));
     if (r.right <= r.left) return;
-    if (rop == BLACKNESS || rop == WHITENESS || !simg) {
-        QRgb px = rop == WHITENESS ? 0xFFFFFFFF : 0xFF000000;
-        for (int y = r.top; y < r.bottom; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(dimg->scanLine(y));
-            std::fill(row + r.left, row + r.right, px);
-        }
-        touched(dest);
+    if (src) PrepareRead(src);
+    PrepareEagerWrite(dest, r);
+    if (rop == BLACKNESS || rop == WHITENESS || !s) {
+        std::uint32_t px = rop == WHITENESS ? 0xFFFFFFFF : 0xFF000000;
+        for (int y = r.top; y < r.bottom; ++y) std::fill(d.rows[y] + r.left, d.rows[y] + r.right, px);
+        Touched(dest, r);
         return;
     }
-    const QRgb fore = PixelFor(dest->textColor, dmono), back = PixelFor(dest->bkColor, dmono);
-    const QRgb srcBack = PixelFor(src->bkColor, false) | 0xFF000000;
-    const int sw = simg->width(), sh = simg->height();
+    const std::uint32_t fore = PixelFor(dest->textColor, d.mono), back = PixelFor(dest->bkColor, d.mono);
+    const std::uint32_t srcBack = PixelFor(src->bkColor, false) | 0xFF000000;
     for (int y = r.top; y < r.bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(dimg->scanLine(y));
+        std::uint32_t* row = d.rows[y];
         for (int x = r.left; x < r.right; ++x) {
             int sx, sy;
             map(x, y, &sx, &sy);
-            if (sx < 0 || sy < 0 || sx >= sw || sy >= sh) continue;
-            QRgb s = reinterpret_cast<const QRgb*>(simg->constScanLine(sy))[sx] | 0xFF000000;
-            if (smono && !dmono)
-                row[x] = (s == 0xFFFFFFFF) ? back : fore;
-            else if (!smono && dmono)
-                row[x] = (s == srcBack) ? 0xFFFFFFFF : 0xFF000000;
+            if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;
+            std::uint32_t p = s.rows[sy][sx] | 0xFF000000;
+            if (s.mono && !d.mono)
+                row[x] = (p == 0xFFFFFFFF) ? back : fore;
+            else if (!s.mono && d.mono)
+                row[x] = (p == srcBack) ? 0xFFFFFFFF : 0xFF000000;
             else
-                row[x] = s;
+                row[x] = p;
         }
     }
-    touched(dest);
+    Touched(dest, r);
 }
 
 }  // namespace
@@ -403,27 +446,68 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int 
     if (!dest || width <= 0 || height <= 0) return FALSE;
     int dx0 = x + dest->viewport.x, dy0 = y + dest->viewport.y;
     int sx0 = src ? sx + src->viewport.x : 0, sy0 = src ? sy + src->viewport.y : 0;
-    bool dmono, smono = false;
-    QImage* dimg = TargetImage(dest, &dmono);
-    QImage* simg = src ? TargetImage(src, &smono) : nullptr;
+    Target d = TargetOf(dest);
+    Target s = src ? TargetOf(src) : Target{};
     RECT destRect{dx0, dy0, dx0 + width, dy0 + height};
-    // Fast path: plain copy of colour pixels, whole rows at a time.
-    if (rop == SRCCOPY && dimg && simg && dmono == smono) {
+    if (rop == SRCCOPY && d && s) {
+        // Whole rows of 32-bit pixels: a plain copy, or a monochrome source
+        // coloured with the destination's text and background colours.
         RECT r = intersect(destRect, DeviceClip(dest));
-        RECT srcBounds{0, 0, simg->width(), simg->height()};
         RECT fromSrc = intersect(RECT{r.left - dx0 + sx0, r.top - dy0 + sy0, r.right - dx0 + sx0, r.bottom - dy0 + sy0},
-                                 srcBounds);
+                                 RECT{0, 0, s.width, s.height});
         if (fromSrc.right <= fromSrc.left) return TRUE;
         int left = fromSrc.left + dx0 - sx0, top = fromSrc.top + dy0 - sy0;
-        int w = fromSrc.right - fromSrc.left;
-        bool same = dimg == simg;
-        for (int i = 0; i < fromSrc.bottom - fromSrc.top; ++i) {
-            int row = same && top > fromSrc.top ? (fromSrc.bottom - fromSrc.top - 1 - i) : i;
-            const QRgb* s = reinterpret_cast<const QRgb*>(simg->constScanLine(fromSrc.top + row)) + fromSrc.left;
-            QRgb* d = reinterpret_cast<QRgb*>(dimg->scanLine(top + row)) + left;
-            std::memmove(d, s, w * sizeof(QRgb));
+        int w = fromSrc.right - fromSrc.left, h = fromSrc.bottom - fromSrc.top;
+        PixelSurface* surface = SurfaceOf(dest);
+        if (surface && !src->window && src->bitmap) {
+            // From a bitmap to a window: recorded.
+            LazyOp op;
+            op.kind = d.mono == s.mono ? LazyOp::Copy : (s.mono ? LazyOp::MonoToColour : LazyOp::ColourToMono);
+            op.x = left;
+            op.y = top;
+            op.w = w;
+            op.h = h;
+            op.srcRows = src->bitmap->rowPtrs.data();
+            op.srcRowRefs = src->bitmap->rowRefs.data();
+            op.sx = fromSrc.left;
+            op.sy = fromSrc.top;
+            if (op.kind == LazyOp::MonoToColour) {
+                op.a = PixelFor(dest->textColor, false);
+                op.b = PixelFor(dest->bkColor, false);
+            } else if (op.kind == LazyOp::ColourToMono) {
+                op.a = PixelFor(src->bkColor, false) | 0xFF000000;
+            }
+            surface->record(op);
+            Touched(dest, RECT{left, top, left + w, top + h});
+            return TRUE;
         }
-        touched(dest);
+        PrepareRead(src);
+        PrepareEagerWrite(dest, RECT{left, top, left + w, top + h});
+        if (d.mono == s.mono) {
+            bool sameRows = d.rows == s.rows;
+            for (int i = 0; i < h; ++i) {
+                int row = sameRows && top > fromSrc.top ? (h - 1 - i) : i;
+                std::memmove(d.rows[top + row] + left, s.rows[fromSrc.top + row] + fromSrc.left,
+                             static_cast<size_t>(w) * 4);
+            }
+        } else if (s.mono) {
+            const std::uint32_t fore = PixelFor(dest->textColor, false), back = PixelFor(dest->bkColor, false);
+            const std::uint32_t diff = fore ^ back;
+            for (int i = 0; i < h; ++i) {
+                const std::uint32_t* sp = s.rows[fromSrc.top + i] + fromSrc.left;
+                std::uint32_t* dp = d.rows[top + i] + left;
+                // White source pixels (low bit 1) take the background colour.
+                for (int k = 0; k < w; ++k) dp[k] = fore ^ (diff & (0u - (sp[k] & 1u)));
+            }
+        } else {
+            const std::uint32_t srcBack = PixelFor(src->bkColor, false) | 0xFF000000;
+            for (int i = 0; i < h; ++i) {
+                const std::uint32_t* sp = s.rows[fromSrc.top + i] + fromSrc.left;
+                std::uint32_t* dp = d.rows[top + i] + left;
+                for (int k = 0; k < w; ++k) dp[k] = ((sp[k] | 0xFF000000) == srcBack) ? 0xFFFFFFFF : 0xFF000000;
+            }
+        }
+        Touched(dest, RECT{left, top, left + w, top + h});
         return TRUE;
     }
     copyPixels(dest, destRect, src, rop, [&](int px, int py, int* ox, int* oy) {

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <array>
 #include <memory>
+#include <vector>
 #include "platform/gdi.h"
 
 struct FontGlyphs;  // rendered glyph masks of a font
@@ -21,7 +22,11 @@ struct PlatformGdiObject {
     TEXTMETRIC metrics;
     std::shared_ptr<FontGlyphs> glyphs;
     QImage image;  // bitmaps: RGB32; monochrome ones hold only black and white
+    std::vector<std::uint32_t*> rowPtrs;  // the image's rows, taken once (the image is never shared)
     bool mono = false;
+    std::vector<int> rowRefs;  // per row: recorded window drawing that copies from it
+    bool referenced(int top, int bottom) const;
+    void setImage(QImage img);
     RECT rect;  // regions
 };
 
@@ -43,8 +48,25 @@ struct PlatformDC {
     POINT pos;
 };
 
-// The image a context draws into, and whether it is monochrome.
-QImage* TargetImage(HDC hdc, bool* mono);
+// The pixels a context draws into: rows of 32-bit pixels.
+struct Target {
+    std::uint32_t* const* rows = nullptr;
+    int width = 0, height = 0;
+    bool mono = false;
+    explicit operator bool() const { return rows != nullptr; }
+};
+Target TargetOf(HDC hdc);
+struct PixelSurface;
+// The window surface a context draws into, or nullptr for a memory context.
+PixelSurface* SurfaceOf(HDC hdc);
+// Before drawing that is done at once into `r` (device coordinates):
+// recorded drawing on a window goes first, and so does recorded drawing that
+// reads from the rows of a bitmap about to change.
+void PrepareEagerWrite(HDC hdc, const RECT& r);
+// Before pixels of a context are read.
+void PrepareRead(HDC hdc);
+// Tells the window layer that pixels of a window context changed.
+void Touched(HDC hdc, const RECT& deviceRect);
 // The clip rectangle of a context in device coordinates (image bounds, the
 // selected clip rectangle and, while painting, the update rectangle).
 RECT DeviceClip(HDC hdc);

@@ -166,9 +166,9 @@ BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
 
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     if (!hdc || !text || length <= 0 || !hdc->font) return FALSE;
-    bool mono;
-    QImage* img = TargetImage(hdc, &mono);
-    if (!img) return FALSE;
+    Target t = TargetOf(hdc);
+    if (!t) return FALSE;
+    const bool mono = t.mono;
     FontGlyphs& g = *hdc->font->glyphs;
     x += hdc->viewport.x;
     y += hdc->viewport.y;
@@ -178,12 +178,10 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     QRgb fore = PixelFor(hdc->textColor, mono), back = PixelFor(hdc->bkColor, mono);
     int top = std::max(y, static_cast<int>(clip.top)), bottom = std::min(y + g.height, static_cast<int>(clip.bottom));
     if (bottom <= top) return TRUE;
+    PrepareEagerWrite(hdc, RECT{x, top, x + total, bottom});
     if (hdc->bkMode == OPAQUE) {
         int left = std::max(x, static_cast<int>(clip.left)), right = std::min(x + total, static_cast<int>(clip.right));
-        for (int row = top; row < bottom && left < right; ++row) {
-            QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(row));
-            std::fill(d + left, d + right, back);
-        }
+        for (int row = top; row < bottom && left < right; ++row) std::fill(t.rows[row] + left, t.rows[row] + right, back);
     }
     const int fr = qRed(fore), fgc = qGreen(fore), fb = qBlue(fore);
     int cx = x;
@@ -196,7 +194,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
             int x0 = std::max(cx, static_cast<int>(clip.left)), x1 = std::min(cx + mask.width(), static_cast<int>(clip.right));
             for (int row = top; row < bottom; ++row) {
                 const uchar* m = mask.constScanLine(row - y);
-                QRgb* d = reinterpret_cast<QRgb*>(img->scanLine(row));
+                std::uint32_t* d = t.rows[row];
                 for (int px = x0; px < x1; ++px) {
                     int a = m[px - cx];
                     if (a == 0) continue;
@@ -212,7 +210,6 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
         }
         cx += adv;
     }
-    if (hdc->window)
-        if (PlatformWindow* w = LiveWindow(hdc->window)) PresentWindow(w);
+    Touched(hdc, RECT{std::max(x, static_cast<int>(clip.left)), top, std::min(x + total, static_cast<int>(clip.right)), bottom});
     return TRUE;
 }

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <map>
 #include <set>
@@ -63,24 +66,20 @@ void addUpdate(PlatformWindow* w, const RECT& r, bool erase) {
     if (erase) w->eraseUpdate = true;
 }
 
-// Gives the backing image the client size, keeping the old pixels at the
+// Gives the backing pixels the client size, keeping the old pixels at the
 // top left; the uncovered parts become invalid and are erased.
 void resizeImage(PlatformWindow* w, int cw, int ch) {
     cw = std::max(cw, 0);
     ch = std::max(ch, 0);
-    if (cw == w->cw && ch == w->ch && !w->image.isNull()) return;
-    QImage img(std::max(cw, 1), std::max(ch, 1), QImage::Format_RGB32);
-    img.fill(Qt::black);
-    if (!w->image.isNull()) {
-        QPainter p(&img);
-        p.drawImage(0, 0, w->image);
-    }
-    int oldW = w->image.isNull() ? 0 : w->cw, oldH = w->image.isNull() ? 0 : w->ch;
-    w->image = img;
+    bool fresh = w->surface.rows.empty();
+    if (cw == w->cw && ch == w->ch && !fresh) return;
+    int oldW = fresh ? 0 : w->cw, oldH = fresh ? 0 : w->ch;
+    w->surface.resize(cw, ch);
     w->cw = cw;
     w->ch = ch;
     if (cw > oldW) addUpdate(w, RECT{oldW, 0, cw, ch}, true);
     if (ch > oldH) addUpdate(w, RECT{0, oldH, cw, ch}, true);
+    PresentWindow(w);
 }
 
 int frameDx(const PlatformWindow* w) {
@@ -219,9 +218,16 @@ ClientWidget::ClientWidget(HWND hWnd, QWidget* parent) : QWidget(parent), hWnd_(
 void ClientWidget::paintEvent(QPaintEvent* event) {
     PlatformWindow* w = LiveWindow(hWnd_);
     if (!w) return;
+    QRect r = event->rect() & QRect(0, 0, w->surface.width, w->surface.height);
+    if (r.isEmpty()) return;
+    w->surface.flush();
+    // The rows are gathered into one image for the toolkit.
+    if (present_.width() != r.width() || present_.height() < r.height())
+        present_ = QImage(r.width(), r.height(), QImage::Format_RGB32);
+    for (int y = 0; y < r.height(); ++y)
+        std::memcpy(present_.scanLine(y), w->surface.rows[r.top() + y] + r.left(), static_cast<size_t>(r.width()) * 4);
     QPainter p(this);
-    QRect r = event->rect();
-    p.drawImage(r.topLeft(), w->image, r);
+    p.drawImage(r.topLeft(), present_, QRect(0, 0, r.width(), r.height()));
 }
 
 bool ClientWidget::event(QEvent* event) {
@@ -273,8 +279,41 @@ HWND WindowNeedingPaint() {
     return nullptr;
 }
 
-void PresentWindow(PlatformWindow* w) {
-    if (w->client && w->visible) w->client->update();
+namespace {
+QElapsedTimer presentClock;
+qint64 lastPresent = -1000;
+constexpr int kQuietMs = 2;   // a burst of drawing is shown together
+constexpr int kFrameMs = 16;  // and at most once per frame
+
+void presentNow(HWND hWnd) {
+    PlatformWindow* w = LiveWindow(hWnd);
+    if (!w) return;
+    w->presentPending = false;
+    lastPresent = presentClock.elapsed();
+    RECT d = w->presentDirty;
+    if (w->client && w->visible)
+        w->client->update(QRect(d.left, d.top, d.right - d.left, d.bottom - d.top));
+}
+}  // namespace
+
+void PresentWindow(PlatformWindow* w, const RECT* changed) {
+    ++w->surface.version;
+    RECT c = changed ? intersect(*changed, RECT{0, 0, w->cw, w->ch}) : RECT{0, 0, w->cw, w->ch};
+    if (emptyRect(c)) return;
+    if (!w->presentPending) {
+        w->presentDirty = c;
+        w->presentPending = true;
+        if (!presentClock.isValid()) presentClock.start();
+        qint64 now = presentClock.elapsed();
+        qint64 wait = std::max<qint64>(kQuietMs, lastPresent + kFrameMs - now);
+        QTimer::singleShot(static_cast<int>(wait), Qt::PreciseTimer, w->client ? static_cast<QObject*>(w->client) : qApp,
+                           [w] { presentNow(w); });
+    } else {
+        w->presentDirty.left = std::min(w->presentDirty.left, c.left);
+        w->presentDirty.top = std::min(w->presentDirty.top, c.top);
+        w->presentDirty.right = std::max(w->presentDirty.right, c.right);
+        w->presentDirty.bottom = std::max(w->presentDirty.bottom, c.bottom);
+    }
 }
 
 HWND WrapForeignWindow(QWidget* widget, WNDPROC proc, HWND parent, DWORD style) {
@@ -367,12 +406,14 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
                 default: break;
             }
             int pos = sb->sliderPosition();
+            if (code == SB_THUMBTRACK) w->sbTrack[bar] = pos;
             // The window's procedure moves the thumb itself with SetScrollPos.
-            sb->setSliderPosition(w->sbPos[bar]);
+            if (code != SB_THUMBTRACK) sb->setSliderPosition(w->sbPos[bar]);
             if (code >= 0) PostMessage(w, msg, code, MAKELPARAM(static_cast<WORD>(pos), 0));
         });
-        QObject::connect(sb, &QAbstractSlider::sliderReleased, [w, sb, msg]() {
-            PostMessage(w, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(sb->sliderPosition()), 0));
+        QObject::connect(sb, &QAbstractSlider::sliderReleased, [w, sb, bar, msg]() {
+            PostMessage(w, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(w->sbTrack[bar]), 0));
+            sb->setSliderPosition(w->sbPos[bar]);
             PostMessage(w, msg, SB_ENDSCROLL, 0);
         });
     }
@@ -682,19 +723,24 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* cl
     RECT area = intersect(src, cl);  // the pixels that move
     RECT dst = intersect(RECT{area.left + dx, area.top + dy, area.right + dx, area.bottom + dy}, cl);
     if (!emptyRect(dst)) {
-        // Move row by row in the direction that does not overwrite unread rows.
-        int width = dst.right - dst.left;
-        int rows = dst.bottom - dst.top;
-        auto rowPtr = [&](int y) { return reinterpret_cast<QRgb*>(w->image.scanLine(y)); };
-        if (dy > 0) {
-            for (int i = rows - 1; i >= 0; --i) {
-                int y = dst.top + i;
-                std::memmove(rowPtr(y) + dst.left, rowPtr(y - dy) + dst.left - dx, width * sizeof(QRgb));
-            }
+        if (dx == 0 && src.left == cl.left && src.right == cl.right && src.top == cl.top && src.bottom == cl.bottom) {
+            w->surface.scrollRows(area.left, area.right, area.top, area.bottom, dy);
         } else {
-            for (int i = 0; i < rows; ++i) {
-                int y = dst.top + i;
-                std::memmove(rowPtr(y) + dst.left, rowPtr(y - dy) + dst.left - dx, width * sizeof(QRgb));
+            w->surface.flush();
+            // Row by row, in the direction that does not overwrite unread rows.
+            int width = dst.right - dst.left;
+            int rows = dst.bottom - dst.top;
+            auto rowPtr = [&](int y) { return w->surface.rows[y]; };
+            if (dy > 0) {
+                for (int i = rows - 1; i >= 0; --i) {
+                    int y = dst.top + i;
+                    std::memmove(rowPtr(y) + dst.left, rowPtr(y - dy) + dst.left - dx, width * sizeof(std::uint32_t));
+                }
+            } else {
+                for (int i = 0; i < rows; ++i) {
+                    int y = dst.top + i;
+                    std::memmove(rowPtr(y) + dst.left, rowPtr(y - dy) + dst.left - dx, width * sizeof(std::uint32_t));
+                }
             }
         }
     }
@@ -716,7 +762,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* cl
     }
     if ((flags & SW_INVALIDATE) && !emptyRect(uncovered)) addUpdate(w, uncovered, (flags & SW_ERASE) != 0);
     if (updateRect) *updateRect = uncovered;
-    PresentWindow(w);
+    PresentWindow(w, &area);
     return emptyRect(uncovered) ? NULLREGION : SIMPLEREGION;
 }
 
@@ -728,6 +774,7 @@ BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* cli
 
 int SetScrollPos(HWND hWnd, int bar, int pos, BOOL) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return 0;
     int old = w->sbPos[bar];
     pos = std::clamp(pos, w->sbMin[bar], std::max(w->sbMin[bar], w->sbMax[bar]));
@@ -742,12 +789,14 @@ int SetScrollPos(HWND hWnd, int bar, int pos, BOOL) {
 
 int GetScrollPos(HWND hWnd, int bar) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return 0;
     return w->sbPos[bar];
 }
 
 BOOL SetScrollRange(HWND hWnd, int bar, int minPos, int maxPos, BOOL) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return FALSE;
     w->sbMin[bar] = minPos;
     w->sbMax[bar] = maxPos;
@@ -764,6 +813,7 @@ BOOL SetScrollRange(HWND hWnd, int bar, int minPos, int maxPos, BOOL) {
 
 BOOL GetScrollRange(HWND hWnd, int bar, int* minPos, int* maxPos) {
     PlatformWindow* w = LiveWindow(hWnd);
+    if (bar == SB_CTL) bar = SB_VERT;  // a scroll-bar control keeps its bar in this slot
     if (!w || bar < 0 || bar > 1) return FALSE;
     if (minPos) *minPos = w->sbMin[bar];
     if (maxPos) *maxPos = w->sbMax[bar];
@@ -774,7 +824,17 @@ BOOL GetScrollRange(HWND hWnd, int bar, int* minPos, int* maxPos) {
 
 const QImage* WindowImage(HWND hWnd) {
     PlatformWindow* w = LiveWindow(hWnd);
-    return w ? &w->image : nullptr;
+    if (!w) return nullptr;
+    w->surface.flush();
+    if (w->snapshotVersion != w->surface.version || w->snapshot.isNull()) {
+        int width = std::max(w->surface.width, 1), height = std::max(w->surface.height, 1);
+        if (w->snapshot.width() != width || w->snapshot.height() != height)
+            w->snapshot = QImage(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < w->surface.height; ++y)
+            std::memcpy(w->snapshot.scanLine(y), w->surface.rows[y], static_cast<size_t>(w->surface.width) * 4);
+        w->snapshotVersion = w->surface.version;
+    }
+    return &w->snapshot;
 }
 
 void SimulateUserResize(HWND hWnd, int clientWidth, int clientHeight) {

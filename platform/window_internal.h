@@ -4,6 +4,7 @@
 #include <QImage>
 #include <string>
 #include <vector>
+#include "platform/pixel_surface.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -32,13 +33,18 @@ struct PlatformWindow {
     ClientWidget* client = nullptr;  // shows the backing image
     QWidget* menuBar = nullptr;
     QScrollBar* bars[2] = {nullptr, nullptr};  // SB_HORZ, SB_VERT
-    QImage image;  // client pixels
+    PixelSurface surface;  // client pixels
+    QImage snapshot;       // a copy of them for readers of WindowImage
+    std::uint64_t snapshotVersion = ~0ull;
+    bool presentPending = false;
+    RECT presentDirty;     // changed pixels not yet on the screen
     int x = 0, y = 0;    // outer top-left on the screen
     int cw = 0, ch = 0;  // client size
     bool visible = false, minimized = false, shownOnce = false, destroying = false, enabled = true;
     bool hasUpdate = false, eraseUpdate = false;
     RECT update;
     int sbMin[2] = {0, 0}, sbMax[2] = {0, 0}, sbPos[2] = {0, 0};
+    int sbTrack[2] = {0, 0};  // where the user is dragging the thumb
     void* extra = nullptr;  // owned by the layer piece that made a foreign window (dialogs)
     void (*destroyExtra)(HWND) = nullptr;
 };
@@ -50,8 +56,8 @@ const std::vector<HWND>& AllWindows();
 // Wraps a widget made elsewhere in the layer (dialogs, controls) as a window
 // with the given procedure; WM_CREATE is not sent.
 HWND WrapForeignWindow(QWidget* widget, WNDPROC proc, HWND parent, DWORD style);
-// Shows changed backing pixels on the screen (coalesced by the toolkit).
-void PresentWindow(PlatformWindow* w);
+// Marks pixels as changed; they reach the screen at most once per frame.
+void PresentWindow(PlatformWindow* w, const RECT* changed = nullptr);
 // Called by the message loop: the window that needs a paint next, or nullptr.
 HWND WindowNeedingPaint();
 // Defined by the menu piece: a menu bar widget for a menu, owned by `parent`.

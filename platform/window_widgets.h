@@ -2,6 +2,7 @@
 // area, scroll bars) and the client area that shows the backing image and
 // turns input into window messages.
 #pragma once
+#include <QImage>
 #include <QWidget>
 #include "platform/types.h"
 
@@ -36,6 +37,7 @@ protected:
 
 private:
     HWND hWnd_;
+    QImage present_;
 };
 
 // Key events from the toolkit, shared with dialogs.

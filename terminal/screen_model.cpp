@@ -120,7 +120,8 @@ void Scroll_Page_Up(HWND hWnd, int top_range, int bot_range) {
     if (!region_in_grid(top_range, bot_range)) return;
     for (int r = bot_range - 1; r >= top_range; --r) copy_row(r, r - 1);
     blank_row(top_range - 1);
-    RECT clip{0, (top_range - 1) * Size_Font_Y, 80 * Size_Font_X, bot_range * Size_Font_Y};
+    // Cells lie one pixel right of the client origin: the last cell column ends at 80 * W + 1.
+    RECT clip{0, (top_range - 1) * Size_Font_Y, 80 * Size_Font_X + 1, bot_range * Size_Font_Y};
     ScrollWindow(hWnd, 0, Size_Font_Y, &clip, &clip);
     Paint_Screen(hWnd);
 }

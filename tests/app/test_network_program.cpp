@@ -91,6 +91,7 @@ TEST(NetworkProgram, BytesQueuedWhileConnectingGoOutAfterTheConnectUpTo4000) {
     ScriptedHost host;
     TerminalFixture t("127.0.0.1 " + std::to_string(host.port()), kNetwork);
     // Start the connection by hand so that nothing is handled in between.
+    Auto_Timer = -1;
     WinSock_Auto_Connect(t.w);
     ASSERT_EQ(Wait_For_Connect, 1);
     std::string text;
