@@ -1,8 +1,6 @@
 // Arbitrary received bytes through IO_Stream into an offscreen terminal window
 // with the real painter; the screen model's invariants are checked after
-// every byte. The first byte also chooses the connection and drawing modes,
-// the second whether there is a window to paint (one input in eight: painting
-// is many times slower than the model alone).
+// every byte. The first byte also chooses the connection and drawing modes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,15 +80,15 @@ void reset(unsigned char modes) {
     Inside_VTZL = 0;
     Display_Count = -1;
     Fast_Text_Mode = (modes & 8) ? 1 : 0;
-    VTZL_Mode = 1;
-    VTZL_last_char = 32;
-    VTZL_Count = 0;
+    VTZL_Reset();
+    // The edit buffers belong to the line editor (the host's handshake
+    // switches line mode too), so they are made and freed by it.
     stop_line_mode();
     if (modes & 4) {
         start_line_mode();
-        LINE_MODE_BUFFER* b = active_line_buffer;
-        if (b) {
+        if (LINE_MODE_BUFFER* b = active_line_buffer) {
             std::memset(b->text, 'e', 120);
+            b->text[120] = 0;
             b->offset = static_cast<std::int16_t>(modes % 7);
             b->cursor = 3;
             b->start_highlight = 1;
@@ -111,7 +109,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     wc.lpszClassName = "Zentyl";
     RegisterClass(&wc);
     LOGFONT lf;
-    lf.lfHeight = -6;  // a small cell: fewer pixels per paint, the same painting logic
+    lf.lfHeight = -16;
     lf.lfPitchAndFamily = FIXED_PITCH;
     std::strcpy(lf.lfFaceName, "Courier New");
     hFont = CreateFontIndirect(&lf);
@@ -134,14 +132,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    static HWND window = Main_hWnd;
-    Main_hWnd = size > 1 && (data[1] & 7) == 3 ? window : nullptr;
     reset(size > 0 ? data[0] : 0);
     for (std::size_t i = 0; i < size; ++i) {
         IO_Stream(Main_hWnd, data[i]);
         check_invariants();
     }
-    if (Main_hWnd) PumpPendingMessages();
+    PumpPendingMessages();
     check_invariants();
     return 0;
 }
