@@ -111,6 +111,11 @@ Target TargetOf(HDC hdc) {
     return t;
 }
 
+BOOL GdiFlush() {
+    FlushAllSurfaces();
+    return TRUE;
+}
+
 PixelSurface* SurfaceOf(HDC hdc) {
     if (!hdc || !hdc->window) return nullptr;
     PlatformWindow* w = LiveWindow(hdc->window);
