@@ -25,7 +25,7 @@ std::string title(HWND w) {
 }
 
 const char* const SERIAL_SETUP =
-    "Default_Port=1\nDefault_Dial=-1\nHW_Flow_Ctl_CTS=0\n"
+    "Default_Port=1\nDefault_Dial=-1\n"
     "[Dialing_Directory]\nDial_Total=1\nDial_Name_0=Home BBS\nDial_Number_0=5551234\nDial_Port_0=1\n";
 
 class SerialProgram : public ::testing::Test {
