@@ -367,6 +367,16 @@ TEST_F(SerialLink, PortThatCannotBeOpenedIsReportedAndHoldsNothing) {
     Close_Comm_Link();
 }
 
+TEST_F(SerialLink, SettingsThePortRefusesAreReportedWithTheStep) {
+    start_modem();
+    Bits_Per_Byte = 9;
+    Init_Comm(1);
+    ASSERT_EQ(MessageBoxCount(), 1);
+    std::string expected = "COM1 (" + dir + "/modem): SetCommState failed: the device does not take this byte size";
+    EXPECT_STREQ(MessageBoxAt(0)->text, expected.c_str());
+    EXPECT_STREQ(MessageBoxAt(0)->caption, "Error");
+}
+
 TEST_F(SerialLink, DialTitleCarriesTheInstanceNumber) {
     // Test mode shows what would be sent instead of sending it.
     Test_Mode = 1;
