@@ -215,6 +215,25 @@ TEST_F(SerialLink, DialHostTextHangUpAndExit) {
     EXPECT_TRUE(modem_received(expected)) << modem_log();
 }
 
+TEST_F(SerialLink, TheModemPacesBytesAtThePortsRate) {
+    start_modem();
+    Baud_Rate = 1200;  // 120 bytes a second
+    add_dialing_name("Slow", "1", 1);
+    Default_Dial = -1;
+    Init_Comm(1);
+    ASSERT_GE(idComDev, 0);
+    Auto_Dial(Main_hWnd, 1);
+    ASSERT_TRUE(screen_shows("CONNECT 14400")) << screen();
+    ASSERT_TRUE(modem.accept_host());
+    std::string text(110, 'x');
+    text += "END";
+    ASSERT_EQ(send(modem.host, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    auto start = Clock::now();
+    ASSERT_TRUE(screen_shows("END", 5000)) << screen();
+    // 113 bytes at 120 a second: not much under a second, however fast the machine.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(800));
+}
+
 TEST_F(SerialLink, HangUpTimerStandsStillWhileSettingsChanged) {
     Hangup_Timer = 0;
     Port_Swapped = 1;
