@@ -12,12 +12,14 @@
 #include "input/reactive.h"
 #include "link/network.h"
 #include "link/send.h"
+#include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/gdi.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "render/paint.h"
 #include "scrollback/store.h"
+#include "scrollback/window.h"
 #include "terminal/map_window.h"
 #include "terminal/vtzl.h"
 
@@ -50,12 +52,13 @@ void free_terminal_lists() {
     while (reactive_list) remove_reactive_command(reactive_list);
 }
 
-void Interp_Menu(HWND hWnd, WPARAM wParam, LPARAM) {
-    if (wParam == 101) DestroyWindow(hWnd);
-    if (wParam == 115 && DefCommPort <= 0 && WinSockStarted && Sock != INVALID_SOCKET) {
-        PostMessage(hWnd, WM_USER + 3, Sock, MAKELPARAM(FD_CLOSE, 0));
-        Test_Mode = 1;
-    }
+__attribute__((weak)) BOOL KEYBOARDPROC(HWND hDlg, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
+    return 0;
+}
+__attribute__((weak)) BOOL REACTIVEPROC(HWND hDlg, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
+    return 0;
 }
 
 bool allocate_terminal_buffers() {
@@ -74,6 +77,12 @@ int register_secondary_classes() {
     wc.hInstance = hInst;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpfnWndProc = BUFFERPROC;
+    wc.lpszClassName = "SSB";
+    if (!RegisterClass(&wc)) {
+        MessageBox(nullptr, "Zentyl could not register Buffer", "Error", MB_OK);
+        return 0;
+    }
     wc.lpfnWndProc = DISPLAYPROC;
     wc.lpszClassName = "Display";
     if (!RegisterClass(&wc)) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/menu_commands.h"
 #include "app/pending_parts.h"
 #include "config/dialing.h"
 #include "config/settings.h"

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 #include "terminal/screen_model.h"
 #include "tests/app/scripted_host.h"
 
@@ -43,6 +44,7 @@ TerminalFixture::TerminalFixture(const std::string& commandLine, const std::stri
     SetUserProfilePath(profile.c_str());
     MessageBoxAutoAnswer(true, IDOK);
     MessageBoxClearRecords();
+    Register_Resources();
     registerTerminalClass();
     Prev_hInst = prevInstance;
     SetUpData.instance_num = static_cast<std::int16_t>(prevInstance ? 2 : 1);
