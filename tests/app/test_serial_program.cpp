@@ -113,6 +113,19 @@ TEST_F(SerialProgram, ASecondCopyWithASerialSetupRefusesToRun) {
     EXPECT_LT(idComDev, 0);
 }
 
+TEST_F(SerialProgram, APortThatCannotBeOpenedIsNamedAndTheWindowComesUpAnyway) {
+    TerminalFixture t("", "Default_Port=2\n", false, "[Ports]\nCOM2=" + dir + "/no-such-tty\n");
+    ASSERT_TRUE(t.w);
+    EXPECT_TRUE(IsWindow(t.w));
+    ASSERT_EQ(MessageBoxCount(), 1);
+    std::string text = "COM2 (" + dir + "/no-such-tty): OpenComm failed: No such file or directory";
+    EXPECT_STREQ(MessageBoxAt(0)->text, text.c_str());
+    EXPECT_STREQ(MessageBoxAt(0)->caption, "Error");
+    EXPECT_LT(idComDev, 0);
+    t.tick(40);  // polling and the dial find no port and touch nothing
+    EXPECT_FALSE(t.ended());
+}
+
 TEST_F(SerialProgram, PortFiveOpensNothing) {
     {
         TerminalFixture t("", "Default_Port=5\n", false, ports);
