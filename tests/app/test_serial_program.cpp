@@ -25,7 +25,7 @@ std::string title(HWND w) {
 }
 
 const char* const SERIAL_SETUP =
-    "Default_Port=1\nDefault_Dial=-1\nHW_Flow_Ctl_CTS=0\n"
+    "Default_Port=1\nDefault_Dial=-1\n"
     "[Dialing_Directory]\nDial_Total=1\nDial_Name_0=Home BBS\nDial_Number_0=5551234\nDial_Port_0=1\n";
 
 class SerialProgram : public ::testing::Test {
@@ -111,6 +111,19 @@ TEST_F(SerialProgram, ASecondCopyWithASerialSetupRefusesToRun) {
     PumpMessagesFor(200);
     EXPECT_EQ(modem.log(), "") << "the port is never opened, nothing is written";
     EXPECT_LT(idComDev, 0);
+}
+
+TEST_F(SerialProgram, APortThatCannotBeOpenedIsNamedAndTheWindowComesUpAnyway) {
+    TerminalFixture t("", "Default_Port=2\n", false, "[Ports]\nCOM2=" + dir + "/no-such-tty\n");
+    ASSERT_TRUE(t.w);
+    EXPECT_TRUE(IsWindow(t.w));
+    ASSERT_EQ(MessageBoxCount(), 1);
+    std::string text = "COM2 (" + dir + "/no-such-tty): OpenComm failed: No such file or directory";
+    EXPECT_STREQ(MessageBoxAt(0)->text, text.c_str());
+    EXPECT_STREQ(MessageBoxAt(0)->caption, "Error");
+    EXPECT_LT(idComDev, 0);
+    t.tick(40);  // polling and the dial find no port and touch nothing
+    EXPECT_FALSE(t.ended());
 }
 
 TEST_F(SerialProgram, PortFiveOpensNothing) {
