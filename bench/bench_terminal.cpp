@@ -105,7 +105,7 @@ double run_repaints(int count) {
 
 int main(int argc, char** argv) {
     double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
-    int only = argc > 2 ? std::atoi(argv[2]) : -1;  // one drawing mode (0..2) only, for profiling
+    int only = argc > 2 ? std::atoi(argv[2]) : -1;  // one drawing mode (0..2), or 3 the model alone, for profiling
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     PlatformInit(argc, argv);
     WNDCLASS wc;
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
         double s = run_stream(data);
         std::printf("  %-28s %8.1f MB/s\n", m.name, mb / s);
     }
-    {
+    if (only < 0 || only == 3) {
         // The interpreter, screen model and scroll-back store alone, with no window to paint.
         HWND window = Main_hWnd;
         Main_hWnd = nullptr;

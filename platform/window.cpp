@@ -29,6 +29,7 @@ namespace {
 std::map<std::string, WindowClassEntry> classes;
 std::vector<HWND> windows;
 std::set<HWND> live;
+std::size_t liveGeneration = 0;  // changes whenever a window goes
 int nextSerial = 1;
 HWND focusWindow = nullptr;
 HWND activeWindow = nullptr;
@@ -268,7 +269,16 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- internal helpers ----
 
-PlatformWindow* LiveWindow(HWND hWnd) { return (hWnd && live.count(hWnd)) ? hWnd : nullptr; }
+PlatformWindow* LiveWindow(HWND hWnd) {
+    // The drawing calls ask about the same window again and again.
+    static HWND lastLive = nullptr;
+    static std::size_t lastGeneration = 0;
+    if (hWnd && hWnd == lastLive && lastGeneration == liveGeneration) return hWnd;
+    if (!hWnd || !live.count(hWnd)) return nullptr;
+    lastLive = hWnd;
+    lastGeneration = liveGeneration;
+    return hWnd;
+}
 
 const std::vector<HWND>& AllWindows() { return windows; }
 
@@ -463,6 +473,7 @@ BOOL DestroyWindow(HWND hWnd) {
     if (w->destroyExtra) w->destroyExtra(hWnd);
     DropMessagesFor(hWnd);
     live.erase(hWnd);
+    ++liveGeneration;
     windows.erase(std::remove(windows.begin(), windows.end(), hWnd), windows.end());
     if (focusWindow == hWnd) focusWindow = nullptr;
     if (activeWindow == hWnd) activeWindow = nullptr;
@@ -480,6 +491,7 @@ void DiscardAllWindows() {
     for (HWND h : all) {
         DropMessagesFor(h);
         live.erase(h);
+        ++liveGeneration;
         if (h->frame) {
             h->frame->hide();
             delete h->frame;
