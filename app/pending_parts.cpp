@@ -77,17 +77,16 @@ int register_secondary_classes() {
     wc.hInstance = hInst;
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpfnWndProc = BUFFERPROC;
+    wc.lpszClassName = "SSB";
+    if (!RegisterClass(&wc)) {
+        MessageBox(nullptr, "Zentyl could not register Buffer", "Error", MB_OK);
+        return 0;
+    }
     wc.lpfnWndProc = DISPLAYPROC;
     wc.lpszClassName = "Display";
     if (!RegisterClass(&wc)) {
         MessageBox(nullptr, "Zentyl could not register Display", "Error", MB_OK);
-        return 0;
-    }
-    wc.hbrBackground = nullptr;
-    wc.lpfnWndProc = BUFFERPROC;
-    wc.lpszClassName = "SSB";
-    if (!RegisterClass(&wc)) {
-        MessageBox(nullptr, "Zentyl could not register SSB", "Error", MB_OK);
         return 0;
     }
     return 1;

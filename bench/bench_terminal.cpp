@@ -77,6 +77,7 @@ double run_stream(const std::string& data) {
         for (std::size_t i = at; i < end; ++i) IO_Stream(Main_hWnd, static_cast<unsigned char>(data[i]));
         PumpPendingMessages();
     }
+    GdiFlush();  // the drawing still waiting to be shown counts too
     return seconds_since(t);
 }
 
@@ -93,7 +94,10 @@ double run_repaints(int count) {
     fill_mixed_screen();
     Repaint_Screen(Main_hWnd);
     auto t = Clock::now();
-    for (int i = 0; i < count; ++i) Repaint_Screen(Main_hWnd);
+    for (int i = 0; i < count; ++i) {
+        Repaint_Screen(Main_hWnd);
+        GdiFlush();  // each repaint's pixels are made, as for showing it
+    }
     return seconds_since(t) / count;
 }
 
@@ -101,6 +105,7 @@ double run_repaints(int count) {
 
 int main(int argc, char** argv) {
     double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
+    int only = argc > 2 ? std::atoi(argv[2]) : -1;  // one drawing mode (0..2), or 3 the model alone, for profiling
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     PlatformInit(argc, argv);
     WNDCLASS wc;
@@ -139,6 +144,7 @@ int main(int argc, char** argv) {
     };
     const Mode modes[] = {{"glyph bitmaps, no cache", 0, 0}, {"glyph bitmaps, cache of 4", 0, 4}, {"text output", 1, 0}};
     for (const Mode& m : modes) {
+        if (only >= 0 && &m != &modes[only]) continue;
         Fast_Text_Mode = static_cast<std::int16_t>(m.fast_text);
         Font_Cache_Size = static_cast<std::int16_t>(m.cache);
         remove_font_cache();
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
         double s = run_stream(data);
         std::printf("  %-28s %8.1f MB/s\n", m.name, mb / s);
     }
-    {
+    if (only < 0 || only == 3) {
         // The interpreter, screen model and scroll-back store alone, with no window to paint.
         HWND window = Main_hWnd;
         Main_hWnd = nullptr;
@@ -157,6 +163,7 @@ int main(int argc, char** argv) {
     }
     std::printf("full repaint of 80 x 25 mixed colours:\n");
     for (const Mode& m : modes) {
+        if (only >= 0 && &m != &modes[only]) continue;
         Fast_Text_Mode = static_cast<std::int16_t>(m.fast_text);
         Font_Cache_Size = static_cast<std::int16_t>(m.cache);
         remove_font_cache();

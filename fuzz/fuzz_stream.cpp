@@ -32,8 +32,6 @@ LRESULT FUZZTERMPROC(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(hWnd, message, wParam, lParam);
 }
 
-LINE_MODE_BUFFER line_buffer;
-
 void fail(const char* what) {
     std::fprintf(stderr, "invariant broken: %s (x %d y %d at80 %d region %d..%d rows %d)\n", what, Current_Pos_X,
                  Current_Pos_Y, Current_At_80, Scroll_Top, Scroll_Bottom, Size_Y);
@@ -82,14 +80,21 @@ void reset(unsigned char modes) {
     Inside_VTZL = 0;
     Display_Count = -1;
     Fast_Text_Mode = (modes & 8) ? 1 : 0;
-    Line_Mode = (modes & 4) ? 1 : 0;
-    std::memset(&line_buffer, 0, sizeof line_buffer);
-    std::memset(line_buffer.text, 'e', 120);
-    line_buffer.offset = static_cast<std::int16_t>(modes % 7);
-    line_buffer.cursor = 3;
-    line_buffer.start_highlight = 1;
-    line_buffer.end_highlight = 9;
-    active_line_buffer = line_mode_list = Line_Mode ? &line_buffer : nullptr;
+    VTZL_Reset();
+    // The edit buffers belong to the line editor (the host's handshake
+    // switches line mode too), so they are made and freed by it.
+    stop_line_mode();
+    if (modes & 4) {
+        start_line_mode();
+        if (LINE_MODE_BUFFER* b = active_line_buffer) {
+            std::memset(b->text, 'e', 120);
+            b->text[120] = 0;
+            b->offset = static_cast<std::int16_t>(modes % 7);
+            b->cursor = 3;
+            b->start_highlight = 1;
+            b->end_highlight = 9;
+        }
+    }
     reset_scroll_region();
     clear_current_screen();
 }

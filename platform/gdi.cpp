@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/gdi_internal.h"
+#include "platform/pixel_surface.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -56,7 +57,19 @@ void fillDevice(HDC hdc, RECT r, COLORREF color) {
     r = intersect(r, DeviceClip(hdc));
     if (r.right <= r.left) return;
     std::uint32_t px = PixelFor(color, t.mono);
-    for (int y = r.top; y < r.bottom; ++y) std::fill(t.rows[y] + r.left, t.rows[y] + r.right, px);
+    if (PixelSurface* surface = SurfaceOf(hdc)) {
+        LazyOp op;
+        op.kind = LazyOp::Fill;
+        op.x = r.left;
+        op.y = r.top;
+        op.w = r.right - r.left;
+        op.h = r.bottom - r.top;
+        op.a = px;
+        surface->record(op);
+    } else {
+        PrepareEagerWrite(hdc, r);
+        for (int y = r.top; y < r.bottom; ++y) std::fill(t.rows[y] + r.left, t.rows[y] + r.right, px);
+    }
     Touched(hdc, r);
 }
 
@@ -74,6 +87,7 @@ QRgb PixelFor(COLORREF color, bool mono) {
 
 void PlatformGdiObject::setImage(QImage img) {
     image = std::move(img);
+    rowRefs.assign(static_cast<size_t>(image.height()), 0);
     rowPtrs.resize(static_cast<size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) rowPtrs[y] = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
 }
@@ -95,6 +109,37 @@ Target TargetOf(HDC hdc) {
     t.height = bmp->image.height();
     t.mono = bmp->mono;
     return t;
+}
+
+BOOL GdiFlush() {
+    FlushAllSurfaces();
+    return TRUE;
+}
+
+PixelSurface* SurfaceOf(HDC hdc) {
+    if (!hdc || !hdc->window) return nullptr;
+    PlatformWindow* w = LiveWindow(hdc->window);
+    return w ? &w->surface : nullptr;
+}
+
+bool PlatformGdiObject::referenced(int top, int bottom) const {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, static_cast<int>(rowRefs.size()));
+    for (int y = top; y < bottom; ++y)
+        if (rowRefs[y]) return true;
+    return false;
+}
+
+void PrepareEagerWrite(HDC hdc, const RECT& r) {
+    if (PixelSurface* s = SurfaceOf(hdc)) {
+        s->flush();
+    } else if (hdc && hdc->bitmap && hdc->bitmap->referenced(r.top, r.bottom)) {
+        FlushAllSurfaces();
+    }
+}
+
+void PrepareRead(HDC hdc) {
+    if (PixelSurface* s = SurfaceOf(hdc)) s->flush();
 }
 
 void Touched(HDC hdc, const RECT& r) {
@@ -215,6 +260,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 
 BOOL DeleteObject(HGDIOBJ obj) {
     if (!obj || obj->stock) return FALSE;
+    if (obj->referenced(0, static_cast<int>(obj->rowRefs.size()))) FlushAllSurfaces();
     delete obj;
     return TRUE;
 }
@@ -342,6 +388,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     y += hdc->viewport.y;
     RECT c = DeviceClip(hdc);
     if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return static_cast<COLORREF>(-1);
+    PrepareEagerWrite(hdc, RECT{x, y, x + 1, y + 1});
     std::uint32_t px = PixelFor(color, t.mono);
     t.rows[y][x] = px;
     Touched(hdc, RECT{x, y, x + 1, y + 1});
@@ -349,6 +396,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
 }
 
 COLORREF GetPixel(HDC hdc, int x, int y) {
+    PrepareRead(hdc);
     Target t = TargetOf(hdc);
     if (!t) return static_cast<COLORREF>(-1);
     x += hdc->viewport.x;
@@ -369,6 +417,8 @@ void copyPixels(HDC dest, const RECT& destRect, HDC src, DWORD rop, Map map) {
     if (!d) return;
     RECT r = intersect(destRect, DeviceClip(dest));
     if (r.right <= r.left) return;
+    if (src) PrepareRead(src);
+    PrepareEagerWrite(dest, r);
     if (rop == BLACKNESS || rop == WHITENESS || !s) {
         std::uint32_t px = rop == WHITENESS ? 0xFFFFFFFF : 0xFF000000;
         for (int y = r.top; y < r.bottom; ++y) std::fill(d.rows[y] + r.left, d.rows[y] + r.right, px);
@@ -413,6 +463,31 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int 
         if (fromSrc.right <= fromSrc.left) return TRUE;
         int left = fromSrc.left + dx0 - sx0, top = fromSrc.top + dy0 - sy0;
         int w = fromSrc.right - fromSrc.left, h = fromSrc.bottom - fromSrc.top;
+        PixelSurface* surface = SurfaceOf(dest);
+        if (surface && !src->window && src->bitmap) {
+            // From a bitmap to a window: recorded.
+            LazyOp op;
+            op.kind = d.mono == s.mono ? LazyOp::Copy : (s.mono ? LazyOp::MonoToColour : LazyOp::ColourToMono);
+            op.x = left;
+            op.y = top;
+            op.w = w;
+            op.h = h;
+            op.srcRows = src->bitmap->rowPtrs.data();
+            op.srcRowRefs = src->bitmap->rowRefs.data();
+            op.sx = fromSrc.left;
+            op.sy = fromSrc.top;
+            if (op.kind == LazyOp::MonoToColour) {
+                op.a = PixelFor(dest->textColor, false);
+                op.b = PixelFor(dest->bkColor, false);
+            } else if (op.kind == LazyOp::ColourToMono) {
+                op.a = PixelFor(src->bkColor, false) | 0xFF000000;
+            }
+            surface->record(op);
+            Touched(dest, RECT{left, top, left + w, top + h});
+            return TRUE;
+        }
+        PrepareRead(src);
+        PrepareEagerWrite(dest, RECT{left, top, left + w, top + h});
         if (d.mono == s.mono) {
             bool sameRows = d.rows == s.rows;
             for (int i = 0; i < h; ++i) {

@@ -79,6 +79,10 @@ constexpr int NULLREGION = 1;
 constexpr int SIMPLEREGION = 2;
 constexpr int ERROR_REGION = 0;
 
+// Carries out drawing that is recorded but not yet done (window drawing is
+// done when it is shown or read).
+BOOL GdiFlush();
+
 // Drawing.
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 BOOL TextOut(HDC hdc, int x, int y, const char* text, int length);  // current font, text colour; opaque background

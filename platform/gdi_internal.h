@@ -24,6 +24,8 @@ struct PlatformGdiObject {
     QImage image;  // bitmaps: RGB32; monochrome ones hold only black and white
     std::vector<std::uint32_t*> rowPtrs;  // the image's rows, taken once (the image is never shared)
     bool mono = false;
+    std::vector<int> rowRefs;  // per row: recorded window drawing that copies from it
+    bool referenced(int top, int bottom) const;
     void setImage(QImage img);
     RECT rect;  // regions
 };
@@ -54,6 +56,15 @@ struct Target {
     explicit operator bool() const { return rows != nullptr; }
 };
 Target TargetOf(HDC hdc);
+struct PixelSurface;
+// The window surface a context draws into, or nullptr for a memory context.
+PixelSurface* SurfaceOf(HDC hdc);
+// Before drawing that is done at once into `r` (device coordinates):
+// recorded drawing on a window goes first, and so does recorded drawing that
+// reads from the rows of a bitmap about to change.
+void PrepareEagerWrite(HDC hdc, const RECT& r);
+// Before pixels of a context are read.
+void PrepareRead(HDC hdc);
 // Tells the window layer that pixels of a window context changed.
 void Touched(HDC hdc, const RECT& deviceRect);
 // The clip rectangle of a context in device coordinates (image bounds, the

@@ -178,6 +178,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     QRgb fore = PixelFor(hdc->textColor, mono), back = PixelFor(hdc->bkColor, mono);
     int top = std::max(y, static_cast<int>(clip.top)), bottom = std::min(y + g.height, static_cast<int>(clip.bottom));
     if (bottom <= top) return TRUE;
+    PrepareEagerWrite(hdc, RECT{x, top, x + total, bottom});
     if (hdc->bkMode == OPAQUE) {
         int left = std::max(x, static_cast<int>(clip.left)), right = std::min(x + total, static_cast<int>(clip.right));
         for (int row = top; row < bottom && left < right; ++row) std::fill(t.rows[row] + left, t.rows[row] + right, back);

@@ -72,7 +72,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     return result;
 }
 
-BOOL sndPlaySound(const char*, UINT) {
+BOOL sndPlaySound(const char* soundName, UINT) {
+    if (!soundName) return TRUE;  // no name: stop what is playing; nothing plays for long here
     ++bells;
     QApplication::beep();
     return TRUE;

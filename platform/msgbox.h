@@ -17,8 +17,8 @@ int MessageBoxCount();
 const MessageBoxRecord* MessageBoxAt(int index);
 void MessageBoxClearRecords();
 
-// The bell: plays the named sound; an empty or missing name gives the
-// system's beep.
+// The bell: plays the named sound as the system's beep; a null name stops
+// the sound that plays.
 constexpr UINT SND_SYNC = 0x0000;
 constexpr UINT SND_ASYNC = 0x0001;
 constexpr UINT SND_NODEFAULT = 0x0002;

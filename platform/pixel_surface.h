@@ -1,9 +1,27 @@
 // The pixels of a window: 32-bit rows reached through a table of row
 // pointers, so that moving whole rows (a scroll) swaps pointers instead of
 // copying pixels.
+//
+// Fills and bitmap copies into a window are recorded rather than done at
+// once, and carried out when the pixels are next looked at (the screen is
+// updated, a test reads them, or drawing that is not recorded comes). A
+// scroll of the band in which recorded drawing lies moves that drawing with
+// the rows, and drawing scrolled out of the band is never carried out: the
+// pixels shown are always those of doing every step in order.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <vector>
+
+struct LazyOp {
+    enum Kind : std::uint8_t { Fill, Copy, MonoToColour, ColourToMono };
+    Kind kind = Fill;
+    std::int32_t x = 0, y = 0, w = 0, h = 0;  // destination; band drawing: y less the band's shift
+    const std::uint32_t* const* srcRows = nullptr;
+    int* srcRowRefs = nullptr;  // the source bitmap's per-row counts of recorded copies
+    std::int32_t sx = 0, sy = 0;
+    std::uint32_t a = 0, b = 0;  // Fill: a. MonoToColour: a text, b background. ColourToMono: a the source background
+};
 
 struct PixelSurface {
     int width = 0, height = 0;
@@ -11,10 +29,34 @@ struct PixelSurface {
     std::vector<std::uint32_t*> rows;
     std::uint64_t version = 0;  // counts changes, for snapshots
 
+    PixelSurface() = default;
+    PixelSurface(const PixelSurface&) = delete;
+    PixelSurface& operator=(const PixelSurface&) = delete;
+    ~PixelSurface();
+
     // New size; the old pixels stay at the top left, new ones are black.
     void resize(int w, int h);
-    // Moves rows [top, bottom) by dy (negative: up) within that band, and
-    // columns outside [left, right) keep their pixels. Rows moved in from
-    // outside the band are left as they were (the caller repaints them).
+    // Moves the pixels of rows [top, bottom), columns [left, right) by dy rows
+    // within that rectangle; pixels outside it stay.
     void scrollRows(int left, int right, int top, int bottom, int dy);
+
+    // Records drawing (its rectangle already clipped to the surface).
+    void record(const LazyOp& op);
+    // Carries out everything recorded.
+    void flush();
+    bool hasPending() const { return !bandOps.empty() || !otherOps.empty(); }
+
+private:
+    bool hasBand = false;
+    int bandLeft = 0, bandRight = 0, bandTop = 0, bandBottom = 0;
+    std::int64_t bandShift = 0;
+    std::deque<LazyOp> bandOps;
+    std::vector<LazyOp> otherOps;
+    void execute(const LazyOp& op, int shift, int clipTop, int clipBottom);
+    void dropDeadBandOps();
+    void rotate(int left, int right, int top, int bottom, int dy);
 };
+
+// Carries out the recorded drawing of every window (before a bitmap that
+// recorded copies read from is changed or deleted).
+void FlushAllSurfaces();

@@ -29,6 +29,7 @@ namespace {
 std::map<std::string, WindowClassEntry> classes;
 std::vector<HWND> windows;
 std::set<HWND> live;
+std::size_t liveGeneration = 0;  // changes whenever a window goes
 int nextSerial = 1;
 HWND focusWindow = nullptr;
 HWND activeWindow = nullptr;
@@ -220,6 +221,7 @@ void ClientWidget::paintEvent(QPaintEvent* event) {
     if (!w) return;
     QRect r = event->rect() & QRect(0, 0, w->surface.width, w->surface.height);
     if (r.isEmpty()) return;
+    w->surface.flush();
     // The rows are gathered into one image for the toolkit.
     if (present_.width() != r.width() || present_.height() < r.height())
         present_ = QImage(r.width(), r.height(), QImage::Format_RGB32);
@@ -267,7 +269,16 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- internal helpers ----
 
-PlatformWindow* LiveWindow(HWND hWnd) { return (hWnd && live.count(hWnd)) ? hWnd : nullptr; }
+PlatformWindow* LiveWindow(HWND hWnd) {
+    // The drawing calls ask about the same window again and again.
+    static HWND lastLive = nullptr;
+    static std::size_t lastGeneration = 0;
+    if (hWnd && hWnd == lastLive && lastGeneration == liveGeneration) return hWnd;
+    if (!hWnd || !live.count(hWnd)) return nullptr;
+    lastLive = hWnd;
+    lastGeneration = liveGeneration;
+    return hWnd;
+}
 
 const std::vector<HWND>& AllWindows() { return windows; }
 
@@ -405,12 +416,14 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
                 default: break;
             }
             int pos = sb->sliderPosition();
+            if (code == SB_THUMBTRACK) w->sbTrack[bar] = pos;
             // The window's procedure moves the thumb itself with SetScrollPos.
-            sb->setSliderPosition(w->sbPos[bar]);
+            if (code != SB_THUMBTRACK) sb->setSliderPosition(w->sbPos[bar]);
             if (code >= 0) PostMessage(w, msg, code, MAKELPARAM(static_cast<WORD>(pos), 0));
         });
-        QObject::connect(sb, &QAbstractSlider::sliderReleased, [w, sb, msg]() {
-            PostMessage(w, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(sb->sliderPosition()), 0));
+        QObject::connect(sb, &QAbstractSlider::sliderReleased, [w, sb, bar, msg]() {
+            PostMessage(w, msg, SB_THUMBPOSITION, MAKELPARAM(static_cast<WORD>(w->sbTrack[bar]), 0));
+            sb->setSliderPosition(w->sbPos[bar]);
             PostMessage(w, msg, SB_ENDSCROLL, 0);
         });
     }
@@ -460,6 +473,7 @@ BOOL DestroyWindow(HWND hWnd) {
     if (w->destroyExtra) w->destroyExtra(hWnd);
     DropMessagesFor(hWnd);
     live.erase(hWnd);
+    ++liveGeneration;
     windows.erase(std::remove(windows.begin(), windows.end(), hWnd), windows.end());
     if (focusWindow == hWnd) focusWindow = nullptr;
     if (activeWindow == hWnd) activeWindow = nullptr;
@@ -477,6 +491,7 @@ void DiscardAllWindows() {
     for (HWND h : all) {
         DropMessagesFor(h);
         live.erase(h);
+        ++liveGeneration;
         if (h->frame) {
             h->frame->hide();
             delete h->frame;
@@ -723,6 +738,7 @@ int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* scroll, const RECT* cl
         if (dx == 0 && src.left == cl.left && src.right == cl.right && src.top == cl.top && src.bottom == cl.bottom) {
             w->surface.scrollRows(area.left, area.right, area.top, area.bottom, dy);
         } else {
+            w->surface.flush();
             // Row by row, in the direction that does not overwrite unread rows.
             int width = dst.right - dst.left;
             int rows = dst.bottom - dst.top;
@@ -821,6 +837,7 @@ BOOL GetScrollRange(HWND hWnd, int bar, int* minPos, int* maxPos) {
 const QImage* WindowImage(HWND hWnd) {
     PlatformWindow* w = LiveWindow(hWnd);
     if (!w) return nullptr;
+    w->surface.flush();
     if (w->snapshotVersion != w->surface.version || w->snapshot.isNull()) {
         int width = std::max(w->surface.width, 1), height = std::max(w->surface.height, 1);
         if (w->snapshot.width() != width || w->snapshot.height() != height)

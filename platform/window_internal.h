@@ -44,6 +44,7 @@ struct PlatformWindow {
     bool hasUpdate = false, eraseUpdate = false;
     RECT update;
     int sbMin[2] = {0, 0}, sbMax[2] = {0, 0}, sbPos[2] = {0, 0};
+    int sbTrack[2] = {0, 0};  // where the user is dragging the thumb
     void* extra = nullptr;  // owned by the layer piece that made a foreign window (dialogs)
     void (*destroyExtra)(HWND) = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "scrollback/store.h"
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 char* scroll_buffer = nullptr;
 char* scroll_output = nullptr;
@@ -11,8 +12,13 @@ std::int16_t buffer_start_y = 0;
 
 void create_scroll_store() {
     free_scroll_store();
-    scroll_buffer = new char[SCROLL_BUFFER_SIZE];
-    scroll_output = new char[SCROLL_BUFFER_SIZE];
+    scroll_buffer = new (std::nothrow) char[SCROLL_BUFFER_SIZE];
+    scroll_output = new (std::nothrow) char[SCROLL_BUFFER_SIZE];
+    if (!scroll_buffer || !scroll_output) {
+        // The terminal window refuses to start without them.
+        free_scroll_store();
+        return;
+    }
     std::memset(scroll_buffer, ' ', SCROLL_BUFFER_SIZE);
     buffer_x = buffer_y = buffer_start_y = buffer_full = 0;
 }

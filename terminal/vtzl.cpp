@@ -9,7 +9,6 @@
 #include "link/send.h"
 #include "platform/message_queue.h"
 #include "terminal/interpreter.h"
-#include "terminal/line_mode_calls.h"
 #include "terminal/map_window.h"
 #include "terminal/screen_model.h"
 

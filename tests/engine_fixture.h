@@ -87,9 +87,7 @@ protected:
             b = nullptr;
         }
         free_scroll_store();
-        delete active_line_buffer;
-        active_line_buffer = line_mode_list = nullptr;
-        Line_Mode = 0;
+        stop_line_mode();
     }
 
     static void reset_state() {
@@ -136,7 +134,10 @@ protected:
         Cache_Hit = Cache_Miss = 0;
         Inside_VTZL = 0;
         Display_Count = -1;
-        Line_Mode = 0;
+        stop_line_mode();
+        VTZL_Mode = 1;
+        VTZL_last_char = 32;
+        VTZL_Count = 0;
         create_scroll_store();
     }
 

@@ -20,7 +20,6 @@
 #include "render/paint.h"
 #include "scrollback/store.h"
 #include "terminal/interpreter.h"
-#include "terminal/line_mode_calls.h"
 #include "terminal/map_window.h"
 #include "terminal/screen_model.h"
 #include "terminal/vtzl.h"

@@ -85,9 +85,11 @@ void ScriptedHost::reset() {
     client_ = -1;
 }
 
-int UnusedLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int port = bindBelow32768(fd);
-    ::close(fd);  // bound but never listening, then released: nothing answers there
-    return port;
+RefusingPort::RefusingPort() {
+    fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    port = bindBelow32768(fd);
+}
+
+RefusingPort::~RefusingPort() {
+    if (fd >= 0) ::close(fd);
 }

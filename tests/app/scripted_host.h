@@ -27,5 +27,11 @@ private:
     std::string received_;
 };
 
-// A loopback port with nothing listening on it.
-int UnusedLoopbackPort();
+// A loopback port that refuses connections: bound, never listening, and
+// held for the test's life so that no other test's host can take it.
+struct RefusingPort {
+    RefusingPort();
+    ~RefusingPort();
+    int port = 0;
+    int fd = -1;
+};

@@ -12,6 +12,7 @@
 #include "platform/msgbox.h"
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 #include "terminal/screen_model.h"
 #include "tests/app/scripted_host.h"
 
@@ -28,21 +29,25 @@ void registerTerminalClass() {
 }
 }  // namespace
 
-TerminalFixture::TerminalFixture(const std::string& commandLine, const std::string& setup, bool noSetup) {
+TerminalFixture::TerminalFixture(const std::string& commandLine, const std::string& setup, bool noSetup,
+                                 const std::string& profileExtra, HINSTANCE prevInstance) {
     char tmpl[] = "/tmp/zentyl-app-XXXXXX";
     dir = mkdtemp(tmpl);
     std::string profile = dir + "/zentyl.ini";
     std::string setupFile = dir + "/test.zty";
     if (!noSetup) {
         std::ofstream(setupFile) << "[Zentyl1]\n" << setup;
-        std::ofstream(profile) << "[Zentyl]\nDefault_Config=" << setupFile << "\n";
+        std::ofstream(profile) << "[Zentyl]\nDefault_Config=" << setupFile << "\n" << profileExtra;
+    } else if (!profileExtra.empty()) {
+        std::ofstream(profile) << profileExtra;
     }
     SetUserProfilePath(profile.c_str());
     MessageBoxAutoAnswer(true, IDOK);
     MessageBoxClearRecords();
+    Register_Resources();
     registerTerminalClass();
-    Prev_hInst = 0;
-    SetUpData.instance_num = 1;
+    Prev_hInst = prevInstance;
+    SetUpData.instance_num = static_cast<std::int16_t>(prevInstance ? 2 : 1);
     Command_Line_String = new char[commandLine.size() + 1];
     std::memcpy(Command_Line_String, commandLine.c_str(), commandLine.size() + 1);
     w = create_terminal_window(SW_SHOW);

@@ -12,7 +12,9 @@ struct TerminalFixture {
     std::string dir;
     // `setup` is the main section's lines (without the header); an empty
     // string with `noSetup` gives a first run without a setup file.
-    TerminalFixture(const std::string& commandLine, const std::string& setup, bool noSetup = false);
+    // `profileExtra` is added to the user profile (for example a "Ports" section).
+    TerminalFixture(const std::string& commandLine, const std::string& setup, bool noSetup = false,
+                    const std::string& profileExtra = "", HINSTANCE prevInstance = 0);
     ~TerminalFixture();
     std::string row(int r) const;  // the row's characters without trailing blanks
     std::string screen() const;    // the shown rows joined by '\n'

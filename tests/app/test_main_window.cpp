@@ -2,6 +2,8 @@
 // pick, the right click, the cursor blink and the automatic connection tick.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -225,6 +227,41 @@ TEST(MainWindow, DestructionPostsTheQuitMessage) {
     DestroyWindow(t.w);
     EXPECT_TRUE(t.ended());
     EXPECT_EQ(Command_Line_String, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The pixels left by painting as text arrives (deferred scrolls, drawing
+// that scrolls away before it is shown) are those of painting the final
+// screen from scratch.
+TEST(MainWindow, IncrementalPaintingEndsWithThePixelsOfAFullRepaint) {
+    for (int fastText : {0, 1}) {
+        TerminalFixture t("", std::string("Default_Port=-1\nFast_Text_Mode=") + std::to_string(fastText) + "\n");
+        std::string stream = "\x1b[2J\x1b[H\x1b" "7\x1b[1;1H\x1b[0;37;44m status line \x1b[0m\x1b" "8\x1b[2;25r\x1b[25;1H";
+        for (int i = 0; i < 400; ++i) {
+            if (i % 3 == 0) stream += "\x1b[1;3" + std::to_string(i % 8) + "m";
+            stream += "line " + std::to_string(i) + std::string(static_cast<size_t>(i % 60), 'x');
+            if (i % 3 == 0) stream += "\x1b[0m";
+            stream += "\r\n";
+            if (i % 50 == 25) stream += "\x1b[5;10r\x1b[10;1Hregion\r\n\r\n\x1b[2;25r\x1b[25;1H";
+        }
+        for (size_t at = 0; at < stream.size(); at += 700) {
+            for (size_t i = at; i < std::min(stream.size(), at + 700); ++i)
+                IO_Stream(t.w, static_cast<unsigned char>(stream[i]));
+            PumpPendingMessages();
+        }
+        QImage incremental = WindowImage(t.w)->copy();
+        InvalidateRect(t.w, nullptr, FALSE);
+        Paint_Screen(t.w);
+        const QImage* full = WindowImage(t.w);
+        ASSERT_EQ(incremental.size(), full->size());
+        int differing = 0;
+        for (int y = 0; y < full->height(); ++y)
+            for (int x = 0; x < full->width(); ++x) differing += incremental.pixel(x, y) != full->pixel(x, y);
+        EXPECT_EQ(differing, 0) << "fast text " << fastText;
+    }
 }
 
 }  // namespace

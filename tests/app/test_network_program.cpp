@@ -62,8 +62,8 @@ TEST(NetworkProgram, ConnectsShowsAndAnswersAndEndsWhenTheHostCloses) {
 }
 
 TEST(NetworkProgram, ARefusedPortShowsItsErrorBoxAndEnds) {
-    int port = UnusedLoopbackPort();
-    TerminalFixture t("127.0.0.1 " + std::to_string(port), kNetwork);
+    RefusingPort refusing;
+    TerminalFixture t("127.0.0.1 " + std::to_string(refusing.port), kNetwork);
     ASSERT_TRUE(t.pump([&] { return boxSaying("WinSock error"); }, 5000));
     EXPECT_STREQ(MessageBoxAt(MessageBoxCount() - 1)->text, "WinSock error 10061: Connection refused\n");
     EXPECT_STREQ(MessageBoxAt(MessageBoxCount() - 1)->caption, "Error");

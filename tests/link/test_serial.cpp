@@ -22,20 +22,12 @@
 #include "platform/comm_internal.h"
 #include "platform/msgbox.h"
 #include "platform/profile.h"
+#include "tests/modem_emulator_process.h"
 #include "tests/vtzl_fixture.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string emulator_path() { return std::string(ZENTYL_BINARY_DIR) + "/zentyl-modem-emulator"; }
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class SerialLink : public vtzl_test::TerminalWindow {
 protected:
@@ -75,12 +67,6 @@ protected:
     void TearDown() override {
         if (idComDev >= 0) CloseComm(idComDev);
         idComDev = -1;
-        if (emulator > 0) {
-            kill(emulator, SIGTERM);
-            waitpid(emulator, nullptr, 0);
-        }
-        if (host_peer >= 0) close(host_peer);
-        if (listener >= 0) close(listener);
         remove_all_dialing_names();
         Default_Dial = 0;
         DefCommPort = -1;
@@ -93,43 +79,12 @@ protected:
         TerminalWindow::TearDown();
     }
 
-    // Starts the emulator, relaying to a loopback listener of our own.
     void start_modem() {
-        if (access(emulator_path().c_str(), X_OK) != 0) GTEST_SKIP() << "no modem emulator built";
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        ASSERT_EQ(listen(listener, 1), 0);
-        socklen_t len = sizeof a;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-        std::string port = std::to_string(ntohs(a.sin_port));
-        std::string link = dir + "/modem", log = dir + "/log";
-        emulator = fork();
-        if (emulator == 0) {
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            execl(emulator_path().c_str(), "zentyl-modem-emulator", "--link", link.c_str(), "--log", log.c_str(),
-                  "127.0.0.1", port.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        ASSERT_GT(emulator, 0);
-        struct stat st;
-        for (int i = 0; i < 500 && stat(link.c_str(), &st) != 0; ++i) usleep(10000);
-        ASSERT_EQ(stat(link.c_str(), &st), 0) << "the emulator made no port";
+        if (!ModemEmulatorProcess::available()) GTEST_SKIP() << "no modem emulator built";
+        ASSERT_TRUE(modem.start(dir)) << "the emulator made no port";
     }
-
-    std::string modem_log() { return read_file(dir + "/log"); }
-
-    // Waits until the modem has received `want` in all.
-    bool modem_received(const std::string& want, int ms = 3000) {
-        for (auto end = Clock::now() + std::chrono::milliseconds(ms); Clock::now() < end;) {
-            if (modem_log() == want) return true;
-            PumpMessagesFor(5);
-        }
-        return false;
-    }
+    std::string modem_log() { return modem.log(); }
+    bool modem_received(const std::string& want) { return modem.received(want); }
 
     static std::string screen() {
         std::string s;
@@ -147,21 +102,14 @@ protected:
         return false;
     }
 
-    int accept_host(int ms = 3000) {
-        pollfd p{listener, POLLIN, 0};
-        if (poll(&p, 1, ms) <= 0) return -1;
-        host_peer = accept(listener, nullptr, nullptr);
-        return host_peer;
-    }
-
     std::string host_receive(std::size_t count, int ms = 3000) {
         std::string got;
         char buffer[512];
         for (auto end = Clock::now() + std::chrono::milliseconds(ms); got.size() < count && Clock::now() < end;) {
             PumpMessagesFor(2);
-            pollfd p{host_peer, POLLIN, 0};
+            pollfd p{modem.host, POLLIN, 0};
             if (poll(&p, 1, 10) <= 0) continue;
-            ssize_t n = recv(host_peer, buffer, sizeof buffer, 0);
+            ssize_t n = recv(modem.host, buffer, sizeof buffer, 0);
             if (n <= 0) break;
             got.append(buffer, static_cast<std::size_t>(n));
         }
@@ -170,8 +118,8 @@ protected:
 
     bool host_sees_hang_up(int ms = 3000) {
         char c;
-        pollfd p{host_peer, POLLIN, 0};
-        return poll(&p, 1, ms) > 0 && recv(host_peer, &c, 1, 0) == 0;
+        pollfd p{modem.host, POLLIN, 0};
+        return poll(&p, 1, ms) > 0 && recv(modem.host, &c, 1, 0) == 0;
     }
 
     static std::string title() {
@@ -181,8 +129,7 @@ protected:
     }
 
     std::string dir, profile, saved_profile;
-    pid_t emulator = -1;
-    int listener = -1, host_peer = -1;
+    ModemEmulatorProcess modem;
 };
 
 TEST_F(SerialLink, InitStringGoesToTheModemAtCreation) {
@@ -233,10 +180,10 @@ TEST_F(SerialLink, DialHostTextHangUpAndExit) {
     EXPECT_TRUE(modem_received(expected)) << modem_log();
     EXPECT_EQ(title(), "Zentyl:  Home BBS");
     EXPECT_TRUE(screen_shows("CONNECT 14400")) << screen();
-    ASSERT_GE(accept_host(), 0);
+    ASSERT_TRUE(modem.accept_host());
 
     const char welcome[] = "Welcome aboard\r\n";
-    ASSERT_EQ(send(host_peer, welcome, sizeof welcome - 1, 0), static_cast<ssize_t>(sizeof welcome - 1));
+    ASSERT_EQ(send(modem.host, welcome, sizeof welcome - 1, 0), static_cast<ssize_t>(sizeof welcome - 1));
     EXPECT_TRUE(screen_shows("Welcome aboard")) << screen();
     Output_String("look\r", 5);
     EXPECT_EQ(host_receive(5), "look\r");
@@ -266,6 +213,25 @@ TEST_F(SerialLink, DialHostTextHangUpAndExit) {
     expected += "+++\n\rath0\n\r";
     EXPECT_EQ(idComDev, -1);
     EXPECT_TRUE(modem_received(expected)) << modem_log();
+}
+
+TEST_F(SerialLink, TheModemPacesBytesAtThePortsRate) {
+    start_modem();
+    Baud_Rate = 1200;  // 120 bytes a second
+    add_dialing_name("Slow", "1", 1);
+    Default_Dial = -1;
+    Init_Comm(1);
+    ASSERT_GE(idComDev, 0);
+    Auto_Dial(Main_hWnd, 1);
+    ASSERT_TRUE(screen_shows("CONNECT 14400")) << screen();
+    ASSERT_TRUE(modem.accept_host());
+    std::string text(110, 'x');
+    text += "END";
+    ASSERT_EQ(send(modem.host, text.data(), text.size(), 0), static_cast<ssize_t>(text.size()));
+    auto start = Clock::now();
+    ASSERT_TRUE(screen_shows("END", 5000)) << screen();
+    // 113 bytes at 120 a second: not much under a second, however fast the machine.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(800));
 }
 
 TEST_F(SerialLink, HangUpTimerStandsStillWhileSettingsChanged) {
@@ -365,6 +331,16 @@ TEST_F(SerialLink, PortThatCannotBeOpenedIsReportedAndHoldsNothing) {
     Output_String("dropped", 7);  // nowhere to go, and nothing on the screen
     EXPECT_EQ(row_trimmed(0), "");
     Close_Comm_Link();
+}
+
+TEST_F(SerialLink, SettingsThePortRefusesAreReportedWithTheStep) {
+    start_modem();
+    Bits_Per_Byte = 9;
+    Init_Comm(1);
+    ASSERT_EQ(MessageBoxCount(), 1);
+    std::string expected = "COM1 (" + dir + "/modem): SetCommState failed: the device does not take this byte size";
+    EXPECT_STREQ(MessageBoxAt(0)->text, expected.c_str());
+    EXPECT_STREQ(MessageBoxAt(0)->caption, "Error");
 }
 
 TEST_F(SerialLink, DialTitleCarriesTheInstanceNumber) {

@@ -201,3 +201,60 @@ TEST(Mouse, ClicksArriveWithClientCoordinates) {
 }
 
 }  // namespace
+
+#include <QScrollBar>
+
+#include "platform/window_internal.h"
+
+namespace {
+
+std::vector<MSG> scrolls;
+
+LRESULT SCROLLPROC(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == WM_VSCROLL || m == WM_HSCROLL) scrolls.push_back(MSG{h, m, w, l});
+    return DefWindowProc(h, m, w, l);
+}
+
+TEST(ScrollBars, RangesPositionsAndRequestsFromTheUser) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = SCROLLPROC;
+    wc.lpszClassName = "ScrollTest";
+    RegisterClass(&wc);
+    HWND w = CreateWindow("ScrollTest", "s", WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL, 0, 0, 300, 200, nullptr,
+                          nullptr, 0, nullptr);
+    ShowWindow(w, SW_SHOW);
+    SetScrollRange(w, SB_VERT, 0, 30, FALSE);
+    SetScrollPos(w, SB_VERT, 10, TRUE);
+    int lo, hi;
+    GetScrollRange(w, SB_VERT, &lo, &hi);
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 30);
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 10);
+    EXPECT_EQ(SetScrollPos(w, SB_VERT, 99, TRUE), 10);  // the old position; the new one is limited to the range
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 30);
+    SetScrollPos(w, SB_VERT, 10, TRUE);
+    // The user's requests arrive as messages; the thumb moves only when the procedure says so.
+    QScrollBar* bar = LiveWindow(w)->bars[SB_VERT];
+    ASSERT_NE(bar, nullptr);
+    scrolls.clear();
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    PumpPendingMessages();
+    ASSERT_EQ(scrolls.size(), 3u);
+    EXPECT_EQ(scrolls[0].message, WM_VSCROLL);
+    EXPECT_EQ(scrolls[0].wParam, static_cast<WPARAM>(SB_LINEDOWN));
+    EXPECT_EQ(scrolls[1].wParam, static_cast<WPARAM>(SB_PAGEUP));
+    EXPECT_EQ(scrolls[2].wParam, static_cast<WPARAM>(SB_BOTTOM));
+    EXPECT_EQ(GetScrollPos(w, SB_VERT), 10);
+    SetScrollRange(w, SB_HORZ, 0, 80, FALSE);
+    scrolls.clear();
+    LiveWindow(w)->bars[SB_HORZ]->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    PumpPendingMessages();
+    ASSERT_EQ(scrolls.size(), 1u);
+    EXPECT_EQ(scrolls[0].message, WM_HSCROLL);
+    EXPECT_EQ(scrolls[0].wParam, static_cast<WPARAM>(SB_LINEUP));
+    DestroyWindow(w);
+}
+
+}  // namespace

@@ -206,8 +206,7 @@ TEST_F(Paint, BorderLinesOnlyWhereThePaintReachesTheEdges) {
 }
 
 TEST_F(Paint, LineModeRowAndSeparator) {
-    Line_Mode = 1;
-    active_line_buffer = line_mode_list = new LINE_MODE_BUFFER{};
+    start_line_mode();
     std::memset(active_line_buffer->text, 'q', 100);
     active_line_buffer->start_highlight = 5;
     active_line_buffer->end_highlight = 2;
@@ -241,8 +240,7 @@ TEST_F(Paint, LineModeRowAndSeparator) {
 }
 
 TEST_F(Paint, TheLineModeComposition) {
-    Line_Mode = 1;
-    active_line_buffer = line_mode_list = new LINE_MODE_BUFFER{};
+    start_line_mode();
     // Cell k of the edit row drawn like the reference cell.
     auto same_cell = [&](int k, int reference) {
         for (int dy = 1; dy <= H(); ++dy)

@@ -4,6 +4,11 @@
 // welcome screen with a status line above a scroll region, and answers a few
 // MUD-style commands. PORT 0 (the default) picks a free port; --port-file
 // writes the chosen port to FILE.
+//
+// It speaks Zentyl's compact protocol too: its screens use one-byte colours
+// and the short cursor commands, "map" sends a map picture for the "Display"
+// window, "linemode" switches the terminal's line mode on with the handshake
+// (and off again), and "rows" asks the terminal for its row count.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -34,6 +39,8 @@ struct Client {
     int telnet = 0;  // bytes of a Telnet command still to skip; -1 inside a subnegotiation
     bool lastCR = false;
     int looks = 0;
+    bool lineMode = false;
+    int rows = 25;  // the terminal's, as it last told them
 };
 
 std::vector<Client> clients;
@@ -56,32 +63,48 @@ void sendRaw(Client& c, const std::string& s) {
 }
 
 std::string csi(const std::string& s) { return "\x1b[" + s; }
-std::string at(int row, int col) { return csi(std::to_string(row) + ";" + std::to_string(col) + "H"); }
+
+// The compact protocol. A command's bytes are its lead byte and then
+// parameters as value + 32. After an SO pair (picture, line mode, rows) the
+// terminal still counts SO as the previous byte, so a lone SO right after
+// one would start a picture: something else always follows those pairs.
+constexpr char SO = 14, SI = 15, DLE = 16, DC4 = 20, CAN = 24, EM = 25, US = 31;
+// Colour byte: foreground, background and bold in one.
+std::string vcolour(int fg, int bg, bool bold = false) {
+    return std::string{SO, static_cast<char>(128 + (bold ? 64 : 0) + fg + 8 * bg)};
+}
+std::string vreset() { return std::string{SO, ' '}; }
+std::string vat(int row, int col) { return std::string{DC4, static_cast<char>(32 + row), static_cast<char>(32 + col), 'H'}; }
+std::string vclear() { return std::string{DLE, static_cast<char>(32 + 2), 'J'}; }
+std::string vregion(int top, int bottom) {
+    return std::string{DC4, static_cast<char>(32 + top), static_cast<char>(32 + bottom), 'r'};
+}
+std::string verase_line() { return std::string{SI, 'K'}; }
 
 void statusLine(Client& c) {
     std::string who = c.name.empty() ? "a stranger" : c.name;
     std::string text = " The Demo Realm  |  " + who + "  |  HP 42/42  MV 17/20";
     text.resize(80, ' ');
-    sendRaw(c, "\x1b" "7" + at(1, 1) + csi("0;37;44m") + text + csi("0m") + "\x1b" "8");
+    sendRaw(c, "\x1b" "7" + vat(1, 1) + vcolour(7, 4) + text + vreset() + "\x1b" "8");
 }
 
 void welcome(Client& c) {
     std::string s;
-    s += csi("0m") + csi("2J") + at(1, 1);
+    s += vreset() + vclear() + vat(1, 1);
     sendRaw(c, s);
     statusLine(c);
-    s = csi("2;25r") + at(4, 20) + csi("1;33m") + "*  Welcome to the Demo Realm  *" + csi("0m");
-    s += at(6, 10) + csi("36m") + "A small host of Zentyl's own, to try the terminal against." + csi("0m");
-    s += at(8, 10) + csi("32mgreen ") + csi("31mred ") + csi("34mblue ") + csi("35mmagenta ") + csi("1;37mbright") +
-         csi("0m");
-    s += at(10, 1) + "By what name are you known? ";
+    s = vregion(2, 25) + vat(4, 20) + vcolour(3, 0, true) + "*  Welcome to the Demo Realm  *" + vreset();
+    s += vat(6, 10) + vcolour(6, 0) + "A small host of Zentyl's own, to try the terminal against." + vreset();
+    s += vat(8, 10) + vcolour(2, 0) + "green " + vcolour(1, 0) + "red " + vcolour(4, 0) + "blue " + vcolour(5, 0) +
+         "magenta " + vcolour(7, 0, true) + "bright" + vreset();
+    s += vat(10, 1) + verase_line() + "By what name are you known? ";
     sendRaw(c, s);
 }
 
-void prompt(Client& c) { sendRaw(c, csi("1;32m") + "> " + csi("0m")); }
+void prompt(Client& c) { sendRaw(c, vcolour(2, 0, true) + "> " + vreset()); }
 
 void look(Client& c) {
-    std::string s = "\r\n" + csi("1;36m") + "The Village Square" + csi("0m") + "\r\n";
+    std::string s = "\r\n" + vcolour(6, 0, true) + "The Village Square" + vreset() + "\r\n";
     s += "  Cobbled streets meet beneath an old oak. A fountain murmurs to the\r\n";
     s += "  north, and the smell of fresh bread drifts from the bakery.\r\n";
     s += csi("33m") + "  Exits: north, east, west." + csi("0m") + "\r\n";
@@ -105,6 +128,53 @@ void colours(Client& c) {
     for (int i = 0; i < 8; ++i) s += csi("0;" + std::to_string(40 + i) + "m") + "         ";
     s += csi("0m") + "\r\n" + csi("4m") + "underlined" + csi("0m") + "  " + csi("5m") + "blinking" + csi("0m") + "\r\n";
     sendRaw(c, s);
+}
+
+// Pixel value (0 black, 1 red, 2 green, 3 yellow, 4 blue, 5 magenta, 6 cyan,
+// 7 white) of the village map at (x, y), 78 x 40.
+int mapPixel(int x, int y) {
+    if (x == 0 || y == 0 || x == 77 || y == 39) return 7;                       // frame
+    int river = 52 + (y % 12 < 6 ? y % 6 : 6 - y % 6);                          // winding to the east
+    if (x >= river && x < river + 3) return 4;
+    if (y >= 19 && y <= 20 && x < river) return 3;                              // the road west
+    if (x >= 24 && x <= 26 && y < 19) return 3;                                 // the road north
+    int dx = x - 25, dy = y - 9;
+    if (dx * dx + dy * dy * 4 <= 30) return 6;                                  // the fountain
+    if (x >= 10 && x <= 17 && y >= 25 && y <= 30) return (x == 10 || x == 17 || y == 25) ? 5 : 1;  // bakery
+    if (x >= 37 && x <= 39 && y >= 18 && y <= 21) return 7;                     // you are here
+    if (x > river + 2) return (x + y) % 7 == 0 ? 2 : 0;                         // the dark wood
+    return 2;
+}
+
+void sendMap(Client& c) {
+    std::string s{SO, SO};
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 78; x += 2) s += static_cast<char>(48 + mapPixel(x, y) + 8 * mapPixel(x + 1, y));
+    s += "\r\nYou unfold your map: the square, the fountain, the bakery, the river.\r\n";
+    sendRaw(c, s);
+}
+
+// The handshake: SO CAN and the number of rows this host would like (plus
+// 32); the terminal answers "term on", and "vt102 ROWS WANTED" when its
+// own row count differs. SO US then makes it reset its scroll region (the
+// bottom row belongs to its line editor now) and tell "stty rows ROWS", on
+// which the host sets its own region below the status line again.
+void lineMode(Client& c) {
+    if (!c.lineMode) {
+        c.lineMode = true;
+        sendRaw(c, std::string{SO, CAN, static_cast<char>(32 + 24), SO, US} +
+                       "\r\nLine mode on: edit your commands on the bottom row.\r\n");
+    } else {
+        c.lineMode = false;
+        sendRaw(c, std::string{SO, EM} + "\r\n" + std::string{SO, US} + "Line mode off.\r\n");
+    }
+}
+
+void setRegion(Client& c, int rows) {
+    if (rows < 3 || rows > 80) return;
+    c.rows = rows;
+    int bottom = c.lineMode ? rows - 1 : rows;
+    sendRaw(c, vregion(2, bottom) + vat(bottom, 1));
 }
 
 void broadcast(const std::string& s, const Client* except) {
@@ -134,11 +204,24 @@ bool command(Client& c, const std::string& line) {
         sendRaw(c, s);
     } else if (cmd == "colours" || cmd == "colors") {
         colours(c);
+    } else if (cmd == "map") {
+        sendMap(c);
+    } else if (cmd == "linemode") {
+        lineMode(c);
+    } else if (cmd == "rows") {
+        sendRaw(c, std::string{SO, US} + "\r\n");
+    } else if (cmd == "term" && rest == "on") {
+        sendRaw(c, vcolour(3, 0) + "Your terminal is in line mode." + vreset() + "\r\n");
+    } else if (cmd == "vt102") {
+        // "vt102 ROWS WANTED": the terminal's row count differs from ours.
+        sendRaw(c, vcolour(3, 0) + "Your terminal has " + rest.substr(0, rest.find(' ')) + " rows." + vreset() + "\r\n");
+    } else if (cmd == "stty" && rest.compare(0, 5, "rows ") == 0) {
+        setRegion(c, std::atoi(rest.c_str() + 5));
     } else if (cmd == "say") {
         sendRaw(c, csi("35m") + "You say, '" + rest + "'" + csi("0m") + "\r\n");
         broadcast(c.name + " says, '" + rest + "'", &c);
     } else if (cmd == "help") {
-        sendRaw(c, "\r\nCommands: look, who, colours, say <text>, help, quit\r\n");
+        sendRaw(c, "\r\nCommands: look, who, colours, map, linemode, rows, say <text>, help, quit\r\n");
     } else if (cmd == "quit") {
         sendRaw(c, "\r\nFarewell, " + c.name + ".\r\n");
         return false;
