@@ -52,15 +52,6 @@ void free_terminal_lists() {
     while (reactive_list) remove_reactive_command(reactive_list);
 }
 
-__attribute__((weak)) BOOL KEYBOARDPROC(HWND hDlg, UINT message, WPARAM, LPARAM) {
-    if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
-    return 0;
-}
-__attribute__((weak)) BOOL REACTIVEPROC(HWND hDlg, UINT message, WPARAM, LPARAM) {
-    if (message == WM_INITDIALOG) EndDialog(hDlg, 0);
-    return 0;
-}
-
 bool allocate_terminal_buffers() {
     create_scroll_store();
     Display_Buffer_Reset();
