@@ -16,24 +16,6 @@
 #include "scrollback/window.h"
 #include "terminal/screen_model.h"
 
-// The key codes the window acts on, from their virtual keys (the keyboard
-// translation itself is tested with the key handling).
-__attribute__((weak)) std::int16_t Interp_Scan(WPARAM wParam, LPARAM) {
-    switch (wParam) {
-        case VK_INSERT: return KEY_INSERT;
-        case VK_LEFT: return KEY_LEFT;
-        case VK_RIGHT: return KEY_RIGHT;
-        case VK_UP: return KEY_UP;
-        case VK_DOWN: return KEY_DOWN;
-        case VK_PRIOR: return 2;
-        case VK_NEXT: return 6;
-        case VK_HOME: return KEY_HOME;
-        case VK_END: return KEY_END;
-        case VK_ESCAPE: return 27;
-        default: return -1;
-    }
-}
-
 namespace {
 constexpr DWORD SSB_STYLE = WS_OVERLAPPEDWINDOW | WS_VSCROLL | WS_HSCROLL | WS_VISIBLE;
 
