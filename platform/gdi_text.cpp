@@ -18,6 +18,7 @@ struct FontGlyphs {
     QImage mono[256];    // 0 or 255
     bool ready[256] = {};
     QFont font;
+    QFont inkFont;  // what glyphs are drawn with
 };
 
 namespace {
@@ -60,8 +61,8 @@ void ensureGlyph(FontGlyphs& g, unsigned char ch) {
         cp = kCp1252High[ch - 0x80];
     else if (ch >= 0xA0)
         cp = ch;
-    g.smooth[ch] = renderMask(g.font, g.advance[ch], g.height, g.ascent, cp, true);
-    g.mono[ch] = renderMask(g.font, g.advance[ch], g.height, g.ascent, cp, false);
+    g.smooth[ch] = renderMask(g.inkFont, g.advance[ch], g.height, g.ascent, cp, true);
+    g.mono[ch] = renderMask(g.inkFont, g.advance[ch], g.height, g.ascent, cp, false);
     g.ready[ch] = true;
 }
 
@@ -115,6 +116,7 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     QFontMetrics fm(f);
     auto g = std::make_shared<FontGlyphs>();
     g->font = f;
+    g->inkFont = f;
     g->height = fm.height();
     g->ascent = fm.ascent();
     bool fixed = QFontInfo(f).fixedPitch();
@@ -127,6 +129,14 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
         if (!fixed) maxw = std::max(maxw, adv);
     }
     if (!fixed) maxw = std::max(maxw, fm.maxWidth());
+    if (fixed && avg > 4) {
+        // A fixed-pitch face fills its whole advance (W, M); its glyphs are
+        // drawn one pixel narrower, so that a one-pixel gap between cells
+        // (which a glyph strip keeps white) never cuts a stroke away.
+        QFont narrow = f;
+        narrow.setStretch(std::max(1, (avg - 1) * 100 / avg));
+        g->inkFont = narrow;
+    }
     obj->glyphs = g;
     TEXTMETRIC& tm = obj->metrics;
     tm.tmHeight = fm.height();

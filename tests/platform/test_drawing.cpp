@@ -265,3 +265,32 @@ TEST(Painting, BeginPaintGivesTheUpdateRectangleAndClipsToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fixed-pitch face's widest glyphs keep their strokes when the last pixel
+// column of each cell is left blank.
+TEST(Fonts, FixedPitchGlyphsLeaveTheLastColumnOfTheirCellFree) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP mono = CreateBitmap(10 * 3, 18, 1, 1, nullptr);
+    SelectObject(dc, mono);
+    HFONT f = terminalFont();
+    SelectObject(dc, f);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    TextOut(dc, 0, 0, "WMm", 3);
+    for (int cell = 0; cell < 3; ++cell) {
+        int inkFirst = 0, inkLast = 0;
+        for (int y = 0; y < 18; ++y) {
+            inkFirst += GetPixel(dc, cell * 10, y) == RGB(0, 0, 0) || GetPixel(dc, cell * 10 + 1, y) == RGB(0, 0, 0);
+            inkLast += GetPixel(dc, cell * 10 + 9, y) == RGB(0, 0, 0);
+        }
+        EXPECT_GE(inkFirst, 3) << "cell " << cell;  // the left stroke is there
+        EXPECT_EQ(inkLast, 0) << "cell " << cell;   // and the right one is inside the cell
+    }
+    DeleteDC(dc);
+    DeleteObject(mono);
+    DeleteObject(f);
+}
+
+}  // namespace

@@ -144,15 +144,15 @@ BOOL QUIETPROC(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDI
 
 TEST(Resources, EveryDialogHasItsControlsLaidOutWithoutOverlap) {
     Register_Resources();
-    for (const DialogSpec& spec : dialogs()) {
-        SCOPED_TRACE(spec.name);
+    for (const DialogSpec& expected : dialogs()) {
+        SCOPED_TRACE(expected.name);
         bool ran = false;
-        SetNextDialogScript([&spec, &ran](HWND hDlg) {
+        SetNextDialogScript([&expected, &ran](HWND hDlg) {
             ran = true;
             char caption[80];
             GetWindowText(hDlg, caption, sizeof caption);
-            EXPECT_STREQ(caption, spec.caption);
-            for (const ControlSpec& c : spec.controls) {
+            EXPECT_STREQ(caption, expected.caption);
+            for (const ControlSpec& c : expected.controls) {
                 ASSERT_NE(GetDlgItem(hDlg, c.id), nullptr) << c.id;
                 if (!c.text) continue;
                 char text[80];
@@ -184,11 +184,11 @@ TEST(Resources, EveryDialogHasItsControlsLaidOutWithoutOverlap) {
                     if (!frames[a] && !frames[b]) {
                         EXPECT_FALSE(overlap(rects[a], rects[b])) << "\"" << texts[a] << "\" and \"" << texts[b] << "\"";
                     }
-            for (const char* label : spec.labels)
+            for (const char* label : expected.labels)
                 EXPECT_NE(std::find(texts.begin(), texts.end(), std::string(label)), texts.end()) << label;
             EndDialog(hDlg, 0);
         });
-        EXPECT_EQ(DialogBox(1, spec.name, nullptr, QUIETPROC), 0);
+        EXPECT_EQ(DialogBox(1, expected.name, nullptr, QUIETPROC), 0);
         EXPECT_TRUE(ran);
     }
 }
