@@ -9,7 +9,6 @@ HWND Keyboard_hWnd = nullptr;
 WNDPROC lpKeyboardSelectProc = nullptr;
 WNDPROC lpKeyboardSelectCtrl = nullptr;
 
-#if __has_include("platform/dialog.h")
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
@@ -118,4 +117,3 @@ BOOL KEYBOARDPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
 }
-#endif
