@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "input/clipboard_text.h"
 #include "input/dump.h"
 #include "input/keyboard.h"
 #include "input/line_editor.h"
@@ -16,6 +15,9 @@
 #include "input/send_capture.h"
 #include "link/send.h"
 #include "link/telnet.h"
+#include "platform/application.h"
+#include "platform/clipboard.h"
+#include "platform/msgbox.h"
 #include "terminal/screen_model.h"
 
 namespace {
@@ -77,6 +79,13 @@ void check_invariants() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    PlatformInit(*argc, *argv);
+    MessageBoxAutoAnswer(true);  // a busy clipboard's box answers at once
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> sent;
     Input_Send_Capture = &sent;
@@ -128,9 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 7: {
             const std::string text = in.text(400);
-            if (clipboard_open(nullptr)) {
-                clipboard_set_text(text.data(), static_cast<int>(text.size()));
-                clipboard_close();
+            ClipboardFailOpen(op & 0x80);  // now and then the clipboard is busy
+            if (op & 0x40) break;
+            ClipboardFailOpen(false);
+            if (OpenClipboard(nullptr)) {
+                EmptyClipboard();
+                if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1))) {
+                    std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+                    GlobalUnlock(block);
+                    SetClipboardData(CF_TEXT, block);
+                }
+                CloseClipboard();
             }
             break;
         }
@@ -179,5 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     remove_all_keyboard_redefines();
     remove_all_reactive_commands();
     Dump_Reset();
+    ClipboardFailOpen(false);
+    MessageBoxClearRecords();
     return 0;
 }

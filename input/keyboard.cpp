@@ -12,8 +12,8 @@
 std::uint16_t Keyboard_Mode = 0;
 KEYBOARD_REDEFINE* keyboard_list = nullptr;
 std::int16_t Bs_Is_Del = -1;
-// The settings dialog owns this flag; this stand-in gives way to its definition.
-__attribute__((weak)) std::int16_t Return_With_NL = 0;
+// Set by the setup file and the settings dialog; read only by the key handling.
+std::int16_t Return_With_NL = 0;
 
 namespace {
 

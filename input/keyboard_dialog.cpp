@@ -9,7 +9,6 @@ HWND Keyboard_hWnd = nullptr;
 WNDPROC lpKeyboardSelectProc = nullptr;
 WNDPROC lpKeyboardSelectCtrl = nullptr;
 
-#if __has_include("platform/dialog.h")
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
@@ -63,8 +62,9 @@ void close_dialog(HWND hDlg) {
     Key_Selected = 0;
     Key_Select_Mode = 0;
     InvalidateRect(Main_hWnd, nullptr, FALSE);
-    EndDialog(hDlg, 0);
+    // The Select button gets its own procedure back while it surely exists.
     SetWindowLongPtr(GetDlgItem(hDlg, IDD_KEY_SELECT), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(lpKeyboardSelectCtrl));
+    EndDialog(hDlg, 0);
     FreeProcInstance(lpKeyboardSelectProc);
     lpKeyboardSelectProc = nullptr;
     lpKeyboardSelectCtrl = nullptr;
@@ -118,4 +118,3 @@ BOOL KEYBOARDPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     }
 }
-#endif

@@ -2,10 +2,10 @@
 #include <cstdlib>
 #include <cstring>
 #include "app/startup.h"
-#include "input/clipboard_text.h"
 #include "input/keyboard.h"
 #include "input/reactive.h"
 #include "input/send_capture.h"
+#include "platform/clipboard.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "render/cursor.h"
@@ -88,25 +88,42 @@ void copy_selection(LINE_MODE_BUFFER* b) {
     if (b->start_highlight == -1) return;
     const int a = b->start_highlight < b->end_highlight ? b->start_highlight : b->end_highlight;
     const int e = (b->start_highlight > b->end_highlight ? b->start_highlight : b->end_highlight) - 1;
+    const int n = e - a + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(n + 1));
+    if (!block) return;
+    char* text = static_cast<char*>(GlobalLock(block));
+    if (!text) {
+        GlobalFree(block);
+        return;
+    }
+    std::memcpy(text, b->text + a, static_cast<std::size_t>(n));
+    text[n] = 0;
     repaint_row();
-    if (!clipboard_open(Main_hWnd)) return;
-    clipboard_set_text(b->text + a, e - a + 1);
-    clipboard_close();
+    GlobalUnlock(block);
+    if (!OpenClipboard(Main_hWnd)) {
+        GlobalFree(block);  // the clipboard is busy: nothing is copied
+        return;
+    }
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
 }
 
 void paste(LINE_MODE_BUFFER* b, int len) {
-    if (!clipboard_open(Main_hWnd)) {
+    if (!OpenClipboard(Main_hWnd)) {
         MessageBox(Main_hWnd, "Cannot allocate clipboard.", "Zentyl v1.35", MB_OK);
         return;
     }
     len = delete_selection_first(b, len);
-    int size = 0;
-    const char* data = clipboard_get_text(&size);
+    HGLOBAL block = GetClipboardData(CF_TEXT);
+    const char* data = block ? static_cast<const char*>(GlobalLock(block)) : nullptr;
     if (!data) {
         repaint_row();
-        clipboard_close();
+        CloseClipboard();
         return;
     }
+    const int size = static_cast<int>(GlobalSize(block));
+    // Only the first line: the first byte that is not printable ends the run.
     int n = 0;
     while (n < size && static_cast<unsigned char>(data[n]) >= 32 && static_cast<unsigned char>(data[n]) <= 126) ++n;
     if (LINE_MODE_MAX_TEXT - 2 - len < n) n = LINE_MODE_MAX_TEXT - 2 - len;
@@ -121,7 +138,8 @@ void paste(LINE_MODE_BUFFER* b, int len) {
         repaint_row();
         Cursor_Toggle(Main_hWnd);
     }
-    clipboard_close();
+    GlobalUnlock(block);
+    CloseClipboard();
 }
 
 // Enter: a typed alias runs its command; any other line goes out with LF.

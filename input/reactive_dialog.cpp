@@ -1,7 +1,6 @@
 #include "input/reactive_dialog.h"
 #include "input/reactive.h"
 
-#if __has_include("platform/dialog.h")
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
@@ -104,4 +103,3 @@ BOOL REACTIVEPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
         return FALSE;
     }
 }
-#endif

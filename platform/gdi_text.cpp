@@ -18,7 +18,7 @@ struct FontGlyphs {
     QImage mono[256];    // 0 or 255
     bool ready[256] = {};
     QFont font;
-    QFont inkFont;  // what glyphs are drawn with
+    QFont inkFont;  // what glyphs in two colours (glyph strips) are drawn with
 };
 
 namespace {
@@ -61,7 +61,7 @@ void ensureGlyph(FontGlyphs& g, unsigned char ch) {
         cp = kCp1252High[ch - 0x80];
     else if (ch >= 0xA0)
         cp = ch;
-    g.smooth[ch] = renderMask(g.inkFont, g.advance[ch], g.height, g.ascent, cp, true);
+    g.smooth[ch] = renderMask(g.font, g.advance[ch], g.height, g.ascent, cp, true);
     g.mono[ch] = renderMask(g.inkFont, g.advance[ch], g.height, g.ascent, cp, false);
     g.ready[ch] = true;
 }
@@ -130,9 +130,9 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     }
     if (!fixed) maxw = std::max(maxw, fm.maxWidth());
     if (fixed && avg > 4) {
-        // A fixed-pitch face fills its whole advance (W, M); its glyphs are
-        // drawn one pixel narrower, so that a one-pixel gap between cells
-        // (which a glyph strip keeps white) never cuts a stroke away.
+        // A fixed-pitch face fills its whole advance (W, M); its two-colour
+        // glyphs are drawn one pixel narrower, so that the blank last column
+        // of a glyph strip's cells never cuts a stroke away.
         QFont narrow = f;
         narrow.setStretch(std::max(1, (avg - 1) * 100 / avg));
         g->inkFont = narrow;

@@ -3,11 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/startup.h"
-#include "input/clipboard_text.h"
 #include "input/dump.h"
 #include "input/keyboard.h"
 #include "input/line_editor.h"
@@ -15,6 +15,7 @@
 #include "input/send_capture.h"
 #include "link/send.h"
 #include "link/telnet.h"
+#include "platform/clipboard.h"
 #include "platform/keyboard.h"
 #include "platform/msgbox.h"
 #include "terminal/screen_model.h"
@@ -52,7 +53,7 @@ protected:
         add_to_outstring_buffer(255);
         Dump_Reset();
         Default_Reactive = 0;
-        clipboard_fail_open(false);
+        ClipboardFailOpen(false);
         MessageBoxAutoAnswer(true);
         MessageBoxClearRecords();
         Input_Send_Capture = &sent;
@@ -84,16 +85,22 @@ protected:
     }
     void type(const char* text) { line_mode_interp(text); }
     void set_clipboard(const std::string& text) {
-        ASSERT_TRUE(clipboard_open(nullptr));
-        clipboard_set_text(text.data(), static_cast<int>(text.size()));
-        clipboard_close();
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+        std::memcpy(GlobalLock(block), text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        SetClipboardData(CF_TEXT, block);
+        CloseClipboard();
     }
     std::string clipboard() {
         std::string s;
-        if (!clipboard_open(nullptr)) return s;
-        int size = 0;
-        if (const char* t = clipboard_get_text(&size)) s.assign(t, static_cast<std::size_t>(size > 0 ? size - 1 : 0));
-        clipboard_close();
+        if (!OpenClipboard(nullptr)) return s;
+        if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+            s = static_cast<const char*>(GlobalLock(block));
+            GlobalUnlock(block);
+        }
+        CloseClipboard();
         return s;
     }
 };

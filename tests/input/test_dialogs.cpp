@@ -1,5 +1,6 @@
 // The "Keyboard" and "Reactive_Commands" dialogs, driven offscreen.
-#if __has_include("platform/dialog.h")
+#include <QtCore/qnamespace.h>
+
 #include <cstring>
 #include <functional>
 
@@ -9,42 +10,11 @@
 #include "platform/dialog.h"
 #include "platform/message_queue.h"
 #include "platform/window.h"
+#include "resources/resources.h"
 
 using namespace input_test;
 
 namespace {
-
-// Stand-in templates with the controls the procedures use, for when the
-// program's own templates are not registered in this test program.
-void ensure_templates() {
-    if (!FindDialogTemplate("Keyboard")) {
-        static const DialogControlTemplate controls[] = {
-            {DC_EDIT, IDD_KEY_TEXT, "", 4, 4, 150, 12, 0},
-            {DC_LTEXT, IDC_STATIC, "Scan Code:", 4, 20, 40, 10, 0},
-            {DC_EDIT, IDD_KEY_CODE, "", 48, 20, 30, 12, 0},
-            {DC_PUSHBUTTON, IDD_KEY_SELECT, "Select", 4, 40, 36, 14, 0},
-            {DC_PUSHBUTTON, IDD_KEY_REDEFINE, "Redefine", 44, 40, 36, 14, 0},
-            {DC_PUSHBUTTON, IDD_KEY_RESTORE, "Restore", 84, 40, 36, 14, 0},
-            {DC_DEFPUSHBUTTON, IDD_KEY_OK, "OK", 124, 40, 36, 14, 0},
-            {DC_PUSHBUTTON, IDCANCEL, "Cancel", 164, 40, 36, 14, 0},
-        };
-        RegisterDialogTemplate({"Keyboard", "Keyboard Redefinitions", 207, 62, 8, controls,
-                                static_cast<int>(sizeof controls / sizeof controls[0])});
-    }
-    if (!FindDialogTemplate("Reactive_Commands")) {
-        static const DialogControlTemplate controls[] = {
-            {DC_DROPDOWNLIST, IDD_REACT_LIST, "", 30, 4, 120, 60, 0},
-            {DC_EDIT, IDD_REACT_NAME, "", 30, 20, 120, 12, 0},
-            {DC_EDIT, IDD_REACT_TRIGGER, "", 30, 36, 120, 12, 0},
-            {DC_MULTIEDIT, IDD_REACT_CODE, "", 30, 52, 120, 36, 0},
-            {DC_DEFPUSHBUTTON, IDOK, "OK", 160, 4, 40, 14, 0},
-            {DC_PUSHBUTTON, IDD_REACT_ADD, "Add", 160, 22, 40, 14, 0},
-            {DC_PUSHBUTTON, IDD_REACT_DELETE, "Delete", 160, 40, 40, 14, 0},
-        };
-        RegisterDialogTemplate({"Reactive_Commands", "Reactive Command Set", 207, 111, 8, controls,
-                                static_cast<int>(sizeof controls / sizeof controls[0])});
-    }
-}
 
 std::string item_text(HWND hDlg, int id) {
     char buf[4000];
@@ -63,7 +33,7 @@ class Dialogs : public Input {
 protected:
     void SetUp() override {
         Input::SetUp();
-        ensure_templates();
+        Register_Dialog_Templates();  // the program's own "Keyboard" and "Reactive_Commands"
     }
     int run(const char* name, DLGPROC proc, std::function<void(HWND)> script) {
         SetNextDialogScript(std::move(script));
@@ -162,6 +132,12 @@ TEST_F(Dialogs, KeyboardReleasesReachTheDialog) {
         SendMessage(GetDlgItem(hDlg, IDD_KEY_SELECT), WM_KEYUP, 0x10, key_data(LSHIFT, true));
         PumpPendingMessages();
         EXPECT_EQ(Keyboard_Mode, 0);
+        // A real key press at the focused Select button, as the toolkit delivers it.
+        SimulateDlgClick(hDlg, IDD_KEY_SELECT);
+        SimulateDlgKey(hDlg, IDD_KEY_SELECT, Qt::Key_F2);
+        PumpPendingMessages();
+        EXPECT_EQ(Key_Selected, 129);
+        EXPECT_EQ(item_text(hDlg, IDD_KEY_CODE), "x81");
         SimulateDlgClick(hDlg, IDD_KEY_OK);
     });
 }
@@ -222,8 +198,17 @@ TEST_F(Dialogs, ReactiveAddSelectDelete) {
 
 TEST_F(Dialogs, ReactiveShowsTheRememberedCommand) {
     add_reactive_command("one", "t1", "c1");
-    add_reactive_command("", "t0", "unnamed");  // from a settings file: not listed
     add_reactive_command("two", "t2", "c2");
+    Default_Reactive = 2;
+    run("Reactive_Commands", REACTIVEPROC, [&](HWND hDlg) {
+        EXPECT_EQ(item_text(hDlg, IDD_REACT_NAME), "two");
+        EXPECT_EQ(SendDlgItemMessage(hDlg, IDD_REACT_LIST, CB_GETCURSEL, 0, 0), 1);
+        SimulateDlgClick(hDlg, IDOK);
+    });
+    EXPECT_EQ(Default_Reactive, 2);  // kept for the next opening
+    // A record without a name (from a settings file) counts in the position
+    // but is not listed.
+    add_reactive_command("", "t0", "unnamed");
     Default_Reactive = 3;
     run("Reactive_Commands", REACTIVEPROC, [&](HWND hDlg) {
         EXPECT_EQ(SendDlgItemMessage(hDlg, IDD_REACT_LIST, CB_GETCOUNT, 0, 0), 2);
@@ -231,6 +216,4 @@ TEST_F(Dialogs, ReactiveShowsTheRememberedCommand) {
         EXPECT_EQ(item_text(hDlg, IDD_REACT_CODE), "c2");
         SimulateDlgClick(hDlg, IDOK);
     });
-    EXPECT_EQ(Default_Reactive, 3);  // kept for the next opening
 }
-#endif

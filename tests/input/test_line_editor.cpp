@@ -282,12 +282,12 @@ TEST_F(LineEditor, ClipboardThatCannotBeOpened) {
     type("abc");
     Keyboard_Mode = KM_LEFT_SHIFT;
     type(LEFT);
-    clipboard_fail_open(true);
+    ClipboardFailOpen(true);
     type("\xf8");
     Keyboard_Mode = KM_CTRL;
     type("\xf8");
     Keyboard_Mode = 0;
-    clipboard_fail_open(false);
+    ClipboardFailOpen(false);
     ASSERT_EQ(MessageBoxCount(), 1);  // paste complains, copy is silent
     EXPECT_STREQ(MessageBoxAt(0)->text, "Cannot allocate clipboard.");
     EXPECT_STREQ(MessageBoxAt(0)->caption, "Zentyl v1.35");
