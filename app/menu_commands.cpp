@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/pending_parts.h"
+#include "app/terminal_parts.h"
 #include "app/startup.h"
 #include "app/termwndproc.h"
 #include "config/dialing.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/pending_parts.h"
+#include "app/terminal_parts.h"
 #include "config/settings.h"
 #include "terminal/map_window.h"
 #include "app/termwndproc.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/menu_commands.h"
-#include "app/pending_parts.h"
+#include "app/terminal_parts.h"
 #include "config/dialing.h"
 #include "config/settings.h"
 #include "config/settings_dialogs.h"

@@ -1,5 +1,5 @@
-// Least forms of what other subsystems provide to the terminal window until
-// their own files replace them.
+// What the terminal window makes and frees around its life: the fonts of its
+// own size changes, the lists, the buffers and the other window classes.
 #pragma once
 #include <cstdint>
 #include "platform/types.h"

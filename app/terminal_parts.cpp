@@ -1,6 +1,5 @@
-// Least forms of other subsystems' parts, until their own files replace them,
-// and the terminal window's own helpers for fonts, lists and buffers.
-#include "app/pending_parts.h"
+// The terminal window's own helpers for its fonts, lists, buffers and window classes.
+#include "app/terminal_parts.h"
 
 #include <cstdio>
 #include <cstring>
