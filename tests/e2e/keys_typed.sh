@@ -4,28 +4,11 @@
 # line mode on, a typed line arrives with its LF.
 set -u
 build=${1:-build}
-for tool in Xvfb xdotool python3; do
-  command -v $tool >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/zentyl-keys.XXXXXX)
-pids=()
-cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
-trap cleanup EXIT
-display=""
-for n in $(seq 131 170); do
-  [ -e /tmp/.X$n-lock ] && continue
-  Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-  if [ -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || { echo "SKIP: no X server could start"; exit 77; }
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$XDG_CONFIG_HOME/zentyl" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-printf '[Zentyl1]\nDefault_Port=-1\nScreen_Size=25\n' > "$work/keys.zty"
-printf '[Zentyl]\nDefault_Config=%s\n' "$work/keys.zty" > "$XDG_CONFIG_HOME/zentyl/zentyl.ini"
+e2e_tools=(xdotool python3)
+e2e_first_display=131
+e2e_setup=$'Screen_Size=25\n'
+source "$here/xvfb_session.bash"
 
 python3 "$here/keys_host.py" "$work/port" "$work/received" "$work/echo" "$work/line" "$work/close" &
 pids+=($!)
