@@ -22,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "app/startup.h"
+#include "render/paint.h"
 #include "scrollback/store.h"
 #include "terminal/interpreter.h"
 #include "terminal/screen_model.h"
@@ -207,19 +208,23 @@ TEST(HostFaults, AFloodWithoutALineEndKeepsTheScreenAndMemoryBounded) {
                        120000, &host))
         << t.screen();
     EXPECT_GE(buffer_y, 0);
-    // Then 50 MB straight into the receive entry, in line mode so that the
-    // trigger line collects it too: nothing may grow with the line.
-    HWND window = Main_hWnd;
+    // Then 50 MB into the receive entry while the window is minimized (so
+    // nothing is painted and every scroll waits), in line mode so that the
+    // trigger line collects it too: nothing may grow or overflow with it.
     SendMessage(t.w, WM_COMMAND, 123, 0);  // line mode on
-    Main_hWnd = nullptr;
+    IO_String(t.w, "\x1b[H");                // the cursor off the editor's row
+    SendMessage(t.w, WM_SIZE, SIZE_MINIMIZED, 0);
     const std::string block(1 << 16, 'q');
     for (int i = 0; i < 50 * 16; ++i)
-        for (unsigned char c : block) IO_Stream(nullptr, c);
-    Main_hWnd = window;
+        for (unsigned char c : block) IO_Stream(t.w, c);
+    EXPECT_GE(Requested_Scroll_Amount, 0);
+    EXPECT_LE(Requested_Scroll_Amount, std::max<int>(Size_Y, Max_Scroll_Lines));
+    SendMessage(t.w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(802, 453));
     PumpPendingMessages();
     EXPECT_LT(resident_kib() - before, 40 * 1024) << "the resident size grew with a line of 50 MB";
     host.send("\r\nafter\r\n");
     ASSERT_TRUE(t.pump([&] { return t.screen().find("after") != std::string::npos; }, 5000, &host)) << t.screen();
+    EXPECT_EQ(t.row(1), std::string(80, 'q'));
 }
 
 TEST(HostFaults, AProxyThatNeverAnswersIsToldTheTargetAndCanBeLeft) {
