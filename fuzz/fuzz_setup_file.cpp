@@ -35,23 +35,33 @@ void terminated(const char* field, std::size_t size, const char* what) {
     if (!std::memchr(field, 0, size)) fail(what);
 }
 
+// A value as a setup file can hold it: a line break inside becomes a blank
+// when it is written, and blanks around a value are not kept.
+std::string canon(const char* field) {
+    std::string v(field);
+    for (char& c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    std::size_t a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+}
+
 std::string lists() {
     std::string s;
     int n = 0;
     for (const DIAL_DIRECTORY* d = dial_list; d; d = d->next, ++n) {
         terminated(d->dial_name, sizeof d->dial_name, "dialing name");
         terminated(d->dial_number, sizeof d->dial_number, "dialing number");
-        s += "D" + std::string(d->dial_name) + "|" + d->dial_number + "|" + std::to_string(d->dial_port) + "\n";
+        s += "D" + canon(d->dial_name) + "|" + canon(d->dial_number) + "|" + std::to_string(d->dial_port) + "\n";
     }
     for (const KEYBOARD_REDEFINE* k = keyboard_list; k; k = k->next, ++n) {
         terminated(k->keyboard_output, sizeof k->keyboard_output, "key output");
-        s += "K" + std::to_string(k->keyboard_character) + "|" + k->keyboard_output + "\n";
+        s += "K" + std::to_string(k->keyboard_character) + "|" + canon(k->keyboard_output) + "\n";
     }
     for (const REACTIVE_ITEM* r = reactive_list; r; r = r->next, ++n) {
         terminated(r->name, sizeof r->name, "reactive name");
         terminated(r->trigger, sizeof r->trigger, "reactive trigger");
         terminated(r->command, sizeof r->command, "reactive command");
-        s += "R" + std::string(r->name) + "|" + r->trigger + "|" + r->command + "\n";
+        s += "R" + canon(r->name) + "|" + canon(r->trigger) + "|" + r->command + "\n";
     }
     if (n > 3 * 32767) fail("list length");
     return s;
