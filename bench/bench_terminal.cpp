@@ -2,6 +2,7 @@
 // terminal window, and the time of a full repaint.
 //
 //   bench_terminal [megabytes]    (default 10)
+//   bench_terminal FILE           the stream read from FILE (the flood host's)
 //
 // The stream is deterministic MUD-like output: lines of 20 to 79 characters,
 // a colour change on every third line, CR LF. It is fed in reads of 2048
@@ -9,6 +10,8 @@
 // program receives it.
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -104,7 +107,10 @@ double run_repaints(int count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    double megabytes = argc > 1 ? std::atof(argv[1]) : 10.0;
+    const char* arg = argc > 1 ? argv[1] : "10";
+    char* number_end = nullptr;
+    double megabytes = std::strtod(arg, &number_end);
+    const bool from_file = *number_end != 0;
     int only = argc > 2 ? std::atoi(argv[2]) : -1;  // one drawing mode (0..2), or 3 the model alone, for profiling
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     PlatformInit(argc, argv);
@@ -126,15 +132,35 @@ int main(int argc, char** argv) {
     DeleteDC(dc);
     Size_Font_X = static_cast<std::int16_t>((tm.tmAveCharWidth + tm.tmMaxCharWidth) * 19 / 40 + 1);
     Size_Font_Y = static_cast<std::int16_t>(tm.tmHeight);
+    // A window of 80 x 25 cells, as the program's default.
     Main_hWnd = CreateWindow("Zentyl", "Zentyl", WS_OVERLAPPED | WS_CAPTION | WS_BORDER, 0, 0, 300, 200, nullptr,
                              nullptr, 0, nullptr);
+    {
+        RECT client, outer;
+        GetClientRect(Main_hWnd, &client);
+        GetWindowRect(Main_hWnd, &outer);
+        int extra_x = (outer.right - outer.left) - client.right, extra_y = (outer.bottom - outer.top) - client.bottom;
+        MoveWindow(Main_hWnd, 0, 0, 80 * Size_Font_X + extra_x, 25 * Size_Font_Y + extra_y, TRUE);
+    }
     ShowWindow(Main_hWnd, SW_SHOW);
     create_scroll_store();
     DefCommPort = -1;
     reset_colors();
     setup_character_map(hFont);
 
-    const std::string data = mud_stream(static_cast<std::size_t>(megabytes * 1024 * 1024));
+    std::string data;
+    if (from_file) {
+        std::ifstream in(arg, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "bench_terminal: cannot read %s\n", arg);
+            return 1;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        data = text.str();
+    } else {
+        data = mud_stream(static_cast<std::size_t>(megabytes * 1024 * 1024));
+    }
     const double mb = static_cast<double>(data.size()) / (1024 * 1024);
     std::printf("stream: %.1f MB of MUD-like output, reads of 2048 bytes, %dx%d cells\n", mb, Size_Font_X, Size_Font_Y);
 

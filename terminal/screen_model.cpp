@@ -1,4 +1,5 @@
 #include "terminal/screen_model.h"
+#include <algorithm>
 #include <cstring>
 #include "app/startup.h"
 #include "input/line_editor.h"
@@ -136,7 +137,12 @@ void Request_Scroll(int top, int bottom) {
             break;
         }
         if (top == Requested_Scroll_Top && bottom == Requested_Scroll_Bottom) {
-            ++Requested_Scroll_Amount;
+            // A window that cannot paint (minimized) gathers every scroll of a
+            // flood; past the region's height (and the batch size that makes the
+            // paint) more lines change nothing the deferred paint shows, so the
+            // count stops there instead of overflowing.
+            const int most = std::max(bottom - top + 1, static_cast<int>(Max_Scroll_Lines));
+            if (Requested_Scroll_Amount < most) ++Requested_Scroll_Amount;
             break;
         }
         Paint_Screen(Main_hWnd);

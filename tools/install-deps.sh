@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xdotool x11-utils imagemagick
   vttest socat python3
+  stterm libvterm-dev libx11-dev libxtst-dev libxdamage-dev time bc
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -44,7 +44,17 @@ void ScriptedHost::poll() {
         int fd = accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) client_ = fd;
     }
-    if (client_ < 0 || peerClosed_) return;
+    if (client_ < 0) return;
+    while (pendingAt_ < pending_.size()) {
+        ssize_t n = ::send(client_, pending_.data() + pendingAt_, pending_.size() - pendingAt_, MSG_NOSIGNAL);
+        if (n <= 0) break;
+        pendingAt_ += static_cast<size_t>(n);
+    }
+    if (pendingAt_ == pending_.size()) {
+        pending_.clear();
+        pendingAt_ = 0;
+    }
+    if (peerClosed_) return;
     char buf[8192];
     for (;;) {
         ssize_t n = recv(client_, buf, sizeof buf, 0);
@@ -70,6 +80,11 @@ void ScriptedHost::send(const std::string& bytes) {
             break;
         }
     }
+}
+
+void ScriptedHost::sendLater(const std::string& bytes) {
+    pending_ += bytes;
+    poll();
 }
 
 void ScriptedHost::close() {

@@ -3,6 +3,7 @@
 // connection, records what arrives and sends what a test scripts. It is
 // polled from the test's message pump, so no thread is involved.
 #pragma once
+#include <cstddef>
 #include <string>
 
 class ScriptedHost {
@@ -17,6 +18,10 @@ public:
     const std::string& received() const { return received_; }
     void clearReceived() { received_.clear(); }
     void send(const std::string& bytes);
+    // Queues bytes that poll() sends as the socket takes them, so that a
+    // flood larger than the socket's buffers never waits for the program.
+    void sendLater(const std::string& bytes);
+    std::size_t pendingOutput() const { return pending_.size() - pendingAt_; }
     void close();   // an orderly close
     void reset();   // a close that resets the connection
 private:
@@ -25,6 +30,8 @@ private:
     int port_ = 0;
     bool peerClosed_ = false;
     std::string received_;
+    std::string pending_;
+    std::size_t pendingAt_ = 0;
 };
 
 // A loopback port that refuses connections: bound, never listening, and
