@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr unsigned char IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+constexpr unsigned char IAC = 255, DONT = 254, WONT = 252, WILL = 251, SB = 250, SE = 240;
 constexpr unsigned char OPT_ECHO = 1;
 
 enum class Stage { Name, Password, Playing };
