@@ -87,7 +87,6 @@ QRgb PixelFor(COLORREF color, bool mono) {
 
 void PlatformGdiObject::setImage(QImage img) {
     image = std::move(img);
-    rowRefs.assign(static_cast<size_t>(image.height()), 0);
     rowPtrs.resize(static_cast<size_t>(image.height()));
     for (int y = 0; y < image.height(); ++y) rowPtrs[y] = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
 }
@@ -123,11 +122,7 @@ PixelSurface* SurfaceOf(HDC hdc) {
 }
 
 bool PlatformGdiObject::referenced(int top, int bottom) const {
-    top = std::max(top, 0);
-    bottom = std::min(bottom, static_cast<int>(rowRefs.size()));
-    for (int y = top; y < bottom; ++y)
-        if (rowRefs[y]) return true;
-    return false;
+    return pendingCopies > 0 && AnySurfaceReads(rowPtrs.data(), top, bottom);
 }
 
 void PrepareEagerWrite(HDC hdc, const RECT& r) {
@@ -260,7 +255,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ obj) {
 
 BOOL DeleteObject(HGDIOBJ obj) {
     if (!obj || obj->stock) return FALSE;
-    if (obj->referenced(0, static_cast<int>(obj->rowRefs.size()))) FlushAllSurfaces();
+    if (obj->pendingCopies > 0) FlushAllSurfaces();
     delete obj;
     return TRUE;
 }
@@ -473,7 +468,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int 
             op.w = w;
             op.h = h;
             op.srcRows = src->bitmap->rowPtrs.data();
-            op.srcRowRefs = src->bitmap->rowRefs.data();
+            op.srcRefs = &src->bitmap->pendingCopies;
             op.sx = fromSrc.left;
             op.sy = fromSrc.top;
             if (op.kind == LazyOp::MonoToColour) {

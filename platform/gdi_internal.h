@@ -24,7 +24,7 @@ struct PlatformGdiObject {
     QImage image;  // bitmaps: RGB32; monochrome ones hold only black and white
     std::vector<std::uint32_t*> rowPtrs;  // the image's rows, taken once (the image is never shared)
     bool mono = false;
-    std::vector<int> rowRefs;  // per row: recorded window drawing that copies from it
+    int pendingCopies = 0;  // recorded window drawing that copies from it
     bool referenced(int top, int bottom) const;
     void setImage(QImage img);
     RECT rect;  // regions

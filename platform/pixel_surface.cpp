@@ -7,8 +7,11 @@ namespace {
 std::vector<PixelSurface*> withPending;
 
 void release(const LazyOp& op) {
-    if (!op.srcRowRefs) return;
-    for (int i = 0; i < op.h; ++i) --op.srcRowRefs[op.sy + i];
+    if (op.srcRefs) --*op.srcRefs;
+}
+
+bool readsFrom(const LazyOp& op, const std::uint32_t* const* srcRows, int top, int bottom) {
+    return op.srcRows == srcRows && op.sy < bottom && op.sy + op.h > top;
 }
 }  // namespace
 
@@ -16,6 +19,20 @@ PixelSurface::~PixelSurface() {
     for (const LazyOp& op : bandOps) release(op);
     for (const LazyOp& op : otherOps) release(op);
     withPending.erase(std::remove(withPending.begin(), withPending.end(), this), withPending.end());
+}
+
+bool AnySurfaceReads(const std::uint32_t* const* srcRows, int top, int bottom) {
+    for (const PixelSurface* s : withPending)
+        if (s->reads(srcRows, top, bottom)) return true;
+    return false;
+}
+
+bool PixelSurface::reads(const std::uint32_t* const* srcRows, int top, int bottom) const {
+    for (const LazyOp& op : bandOps)
+        if (readsFrom(op, srcRows, top, bottom)) return true;
+    for (const LazyOp& op : otherOps)
+        if (readsFrom(op, srcRows, top, bottom)) return true;
+    return false;
 }
 
 void FlushAllSurfaces() {
@@ -69,8 +86,7 @@ void PixelSurface::execute(const LazyOp& op, int shift, int clipTop, int clipBot
 
 void PixelSurface::record(const LazyOp& op) {
     if (op.w <= 0 || op.h <= 0) return;
-    if (op.srcRowRefs)
-        for (int i = 0; i < op.h; ++i) ++op.srcRowRefs[op.sy + i];
+    if (op.srcRefs) ++*op.srcRefs;
     if (!hasPending()) withPending.push_back(this);
     bool inBandColumns = op.x >= bandLeft && op.x + op.w <= bandRight;
     bool inBandRows = op.y >= bandTop && op.y + op.h <= bandBottom;
@@ -150,20 +166,22 @@ void PixelSurface::rotate(int left, int right, int top, int bottom, int dy) {
     }
     // Wide rectangles: rotate the row pointers, then put back the few pixels
     // left and right of the rectangle, which do not move.
-    int rightWidth = width - right;
-    std::vector<std::uint32_t> keep(static_cast<size_t>(band) * static_cast<size_t>(left + rightWidth));
+    const int rightWidth = width - right, side = left + rightWidth;
+    keep.resize(static_cast<size_t>(band) * static_cast<size_t>(side));
+    std::uint32_t* k = keep.data();
     for (int i = 0; i < band; ++i) {
-        std::uint32_t* k = keep.data() + static_cast<size_t>(i) * (left + rightWidth);
-        if (left) std::memcpy(k, rows[top + i], static_cast<size_t>(left) * 4);
-        if (rightWidth) std::memcpy(k + left, rows[top + i] + right, static_cast<size_t>(rightWidth) * 4);
+        const std::uint32_t* row = rows[top + i];
+        for (int x = 0; x < left; ++x) *k++ = row[x];
+        for (int x = right; x < width; ++x) *k++ = row[x];
     }
     if (dy < 0)
         std::rotate(rows.begin() + top, rows.begin() + top + n, rows.begin() + bottom);
     else
         std::rotate(rows.begin() + top, rows.begin() + bottom - n, rows.begin() + bottom);
+    k = keep.data();
     for (int i = 0; i < band; ++i) {
-        const std::uint32_t* k = keep.data() + static_cast<size_t>(i) * (left + rightWidth);
-        if (left) std::memcpy(rows[top + i], k, static_cast<size_t>(left) * 4);
-        if (rightWidth) std::memcpy(rows[top + i] + right, k + left, static_cast<size_t>(rightWidth) * 4);
+        std::uint32_t* row = rows[top + i];
+        for (int x = 0; x < left; ++x) row[x] = *k++;
+        for (int x = right; x < width; ++x) row[x] = *k++;
     }
 }

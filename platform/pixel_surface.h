@@ -18,7 +18,7 @@ struct LazyOp {
     Kind kind = Fill;
     std::int32_t x = 0, y = 0, w = 0, h = 0;  // destination; band drawing: y less the band's shift
     const std::uint32_t* const* srcRows = nullptr;
-    int* srcRowRefs = nullptr;  // the source bitmap's per-row counts of recorded copies
+    int* srcRefs = nullptr;  // the source bitmap's count of recorded copies
     std::int32_t sx = 0, sy = 0;
     std::uint32_t a = 0, b = 0;  // Fill: a. MonoToColour: a text, b background. ColourToMono: a the source background
 };
@@ -45,6 +45,8 @@ struct PixelSurface {
     // Carries out everything recorded.
     void flush();
     bool hasPending() const { return !bandOps.empty() || !otherOps.empty(); }
+    // Whether recorded drawing copies from rows [top, bottom) of a bitmap.
+    bool reads(const std::uint32_t* const* srcRows, int top, int bottom) const;
 
 private:
     bool hasBand = false;
@@ -52,6 +54,7 @@ private:
     std::int64_t bandShift = 0;
     std::deque<LazyOp> bandOps;
     std::vector<LazyOp> otherOps;
+    std::vector<std::uint32_t> keep;  // a scroll's unmoved pixels left and right of it
     void execute(const LazyOp& op, int shift, int clipTop, int clipBottom);
     void dropDeadBandOps();
     void rotate(int left, int right, int top, int bottom, int dy);
@@ -60,3 +63,5 @@ private:
 // Carries out the recorded drawing of every window (before a bitmap that
 // recorded copies read from is changed or deleted).
 void FlushAllSurfaces();
+// Whether any window's recorded drawing copies from rows [top, bottom) of a bitmap.
+bool AnySurfaceReads(const std::uint32_t* const* srcRows, int top, int bottom);

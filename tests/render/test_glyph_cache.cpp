@@ -78,6 +78,19 @@ TEST_F(Glyphs, TheMostUsedSlotIsReplaced) {
     EXPECT_EQ(colors_at(200, 100), colors);
 }
 
+TEST_F(Glyphs, ASlotRewrittenWithinOnePaintLeavesTheEarlierCopiesInTheirColours) {
+    Font_Cache_Size = 1;
+    create_font_cache(1);
+    begin();
+    fast_text_out(dc, 0, 0, 'A', 7, 0);
+    fast_text_out(dc, 100, 0, 'B', 2, 0);  // another slot row of the same bitmap
+    fast_text_out(dc, 200, 0, 'A', 1, 4);  // the slot of the first copy, in new colours
+    end();
+    EXPECT_EQ(colors_at(0, 0), (std::set<QRgb>{entry(7), entry(0)}));
+    EXPECT_EQ(colors_at(100, 0), (std::set<QRgb>{entry(2), entry(0)}));
+    EXPECT_EQ(colors_at(200, 0), (std::set<QRgb>{entry(1), entry(4)}));
+}
+
 TEST_F(Glyphs, FlushEmptiesTheSlotsButKeepsTheAges) {
     Font_Cache_Size = 1;
     create_font_cache(1);
