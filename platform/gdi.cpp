@@ -442,10 +442,50 @@ void copyPixels(HDC dest, const RECT& destRect, HDC src, DWORD rop, Map map) {
 
 }  // namespace
 
+namespace {
+
+// The painter's case, a bitmap copied into a window: clipped, recorded, and
+// the window told, with the window looked up once.
+bool recordCopyIntoWindow(HDC dest, int dx0, int dy0, int width, int height, HDC src, int sx0, int sy0) {
+    PlatformWindow* w = LiveWindow(dest->window);
+    HBITMAP bitmap = src->bitmap;
+    if (!w || w->surface.rows.empty() || bitmap->rowPtrs.empty()) return false;
+    RECT clip{0, 0, w->surface.width, w->surface.height};
+    if (dest->hasPaintClip) clip = intersect(clip, dest->paintClip);
+    if (dest->hasClip) clip = intersect(clip, dest->clip);
+    RECT r = intersect(RECT{dx0, dy0, dx0 + width, dy0 + height}, clip);
+    RECT fromSrc = intersect(RECT{r.left - dx0 + sx0, r.top - dy0 + sy0, r.right - dx0 + sx0, r.bottom - dy0 + sy0},
+                             RECT{0, 0, bitmap->image.width(), bitmap->image.height()});
+    if (fromSrc.right <= fromSrc.left) return true;
+    LazyOp op;
+    op.kind = bitmap->mono ? LazyOp::MonoToColour : LazyOp::Copy;
+    op.x = fromSrc.left + dx0 - sx0;
+    op.y = fromSrc.top + dy0 - sy0;
+    op.w = fromSrc.right - fromSrc.left;
+    op.h = fromSrc.bottom - fromSrc.top;
+    op.srcRows = bitmap->rowPtrs.data();
+    op.srcRefs = &bitmap->pendingCopies;
+    op.sx = fromSrc.left;
+    op.sy = fromSrc.top;
+    if (op.kind == LazyOp::MonoToColour) {
+        op.a = PixelFor(dest->textColor, false);
+        op.b = PixelFor(dest->bkColor, false);
+    }
+    w->surface.record(op);
+    const RECT changed{op.x, op.y, op.x + op.w, op.y + op.h};
+    PresentWindow(w, &changed);
+    return true;
+}
+
+}  // namespace
+
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int sy, DWORD rop) {
     if (!dest || width <= 0 || height <= 0) return FALSE;
     int dx0 = x + dest->viewport.x, dy0 = y + dest->viewport.y;
     int sx0 = src ? sx + src->viewport.x : 0, sy0 = src ? sy + src->viewport.y : 0;
+    if (rop == SRCCOPY && src && dest->window && !src->window && src->bitmap &&
+        recordCopyIntoWindow(dest, dx0, dy0, width, height, src, sx0, sy0))
+        return TRUE;
     Target d = TargetOf(dest);
     Target s = src ? TargetOf(src) : Target{};
     RECT destRect{dx0, dy0, dx0 + width, dy0 + height};
@@ -458,29 +498,6 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC src, int sx, int 
         if (fromSrc.right <= fromSrc.left) return TRUE;
         int left = fromSrc.left + dx0 - sx0, top = fromSrc.top + dy0 - sy0;
         int w = fromSrc.right - fromSrc.left, h = fromSrc.bottom - fromSrc.top;
-        PixelSurface* surface = SurfaceOf(dest);
-        if (surface && !src->window && src->bitmap) {
-            // From a bitmap to a window: recorded.
-            LazyOp op;
-            op.kind = d.mono == s.mono ? LazyOp::Copy : (s.mono ? LazyOp::MonoToColour : LazyOp::ColourToMono);
-            op.x = left;
-            op.y = top;
-            op.w = w;
-            op.h = h;
-            op.srcRows = src->bitmap->rowPtrs.data();
-            op.srcRefs = &src->bitmap->pendingCopies;
-            op.sx = fromSrc.left;
-            op.sy = fromSrc.top;
-            if (op.kind == LazyOp::MonoToColour) {
-                op.a = PixelFor(dest->textColor, false);
-                op.b = PixelFor(dest->bkColor, false);
-            } else if (op.kind == LazyOp::ColourToMono) {
-                op.a = PixelFor(src->bkColor, false) | 0xFF000000;
-            }
-            surface->record(op);
-            Touched(dest, RECT{left, top, left + w, top + h});
-            return TRUE;
-        }
         PrepareRead(src);
         PrepareEagerWrite(dest, RECT{left, top, left + w, top + h});
         if (d.mono == s.mono) {
