@@ -308,6 +308,11 @@ void presentNow(HWND hWnd) {
 
 void PresentWindow(PlatformWindow* w, const RECT* changed) {
     ++w->surface.version;
+    // Most drawing lands inside the area already waiting for the next frame.
+    const RECT& d = w->presentDirty;
+    if (w->presentPending && changed && changed->left >= d.left && changed->top >= d.top &&
+        changed->right <= d.right && changed->bottom <= d.bottom)
+        return;
     RECT c = changed ? intersect(*changed, RECT{0, 0, w->cw, w->ch}) : RECT{0, 0, w->cw, w->ch};
     if (emptyRect(c)) return;
     if (!w->presentPending) {
