@@ -48,6 +48,14 @@ void check_settings() {
     }
     check(n <= 32767, "dial count");
 }
+
+// A value as a setup file keeps it: a line break inside is written as a blank.
+std::string as_written(const char* value) {
+    std::string v(value);
+    for (char& c : v)
+        if (c == '\r' || c == '\n') c = ' ';
+    return v;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -76,13 +84,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::remove(saved_path.c_str());
     std::int16_t rows = Size_Y, port = DefCommPort, dial = Default_Dial;
     int entries = count_dialing_names();
-    std::string face = Face_Name;
+    std::string face = as_written(Face_Name);
     save_configuration(saved_path.c_str());
     remove_all_dialing_names();
     load_configuration(dc, saved_path.c_str());
     check_settings();
     check(Size_Y == rows && DefCommPort == port && Default_Dial == dial, "round trip numbers");
-    check(face == Face_Name, "round trip face");
+    check(face == as_written(Face_Name), "round trip face");
     check(count_dialing_names() == entries, "round trip dial count");
     return 0;
 }
