@@ -51,26 +51,41 @@ RECT intersect(const RECT& a, const RECT& b) {
     return r;
 }
 
+// What a context may draw on, in device coordinates, on a target of this size.
+RECT clipWithin(HDC hdc, int width, int height) {
+    RECT clip{0, 0, width, height};
+    if (hdc->hasPaintClip) clip = intersect(clip, hdc->paintClip);
+    if (hdc->hasClip) clip = intersect(clip, hdc->clip);
+    return clip;
+}
+
+RECT windowClip(HDC hdc, const PlatformWindow* w) { return clipWithin(hdc, w->surface.width, w->surface.height); }
+
 void fillDevice(HDC hdc, RECT r, COLORREF color) {
-    Target t = TargetOf(hdc);
-    if (!t) return;
-    r = intersect(r, DeviceClip(hdc));
-    if (r.right <= r.left) return;
-    std::uint32_t px = PixelFor(color, t.mono);
-    if (PixelSurface* surface = SurfaceOf(hdc)) {
+    if (hdc->window) {
+        // Recorded, with the window looked up once.
+        PlatformWindow* w = LiveWindow(hdc->window);
+        if (!w || w->surface.rows.empty()) return;
+        r = intersect(r, windowClip(hdc, w));
+        if (r.right <= r.left) return;
         LazyOp op;
         op.kind = LazyOp::Fill;
         op.x = r.left;
         op.y = r.top;
         op.w = r.right - r.left;
         op.h = r.bottom - r.top;
-        op.a = px;
-        surface->record(op);
-    } else {
-        PrepareEagerWrite(hdc, r);
-        for (int y = r.top; y < r.bottom; ++y) std::fill(t.rows[y] + r.left, t.rows[y] + r.right, px);
+        op.a = PixelFor(color, false);
+        w->surface.record(op);
+        PresentWindow(w, &r);
+        return;
     }
-    Touched(hdc, r);
+    Target t = TargetOf(hdc);
+    if (!t) return;
+    r = intersect(r, DeviceClip(hdc));
+    if (r.right <= r.left) return;
+    PrepareEagerWrite(hdc, r);
+    const std::uint32_t px = PixelFor(color, t.mono);
+    for (int y = r.top; y < r.bottom; ++y) std::fill(t.rows[y] + r.left, t.rows[y] + r.right, px);
 }
 
 }  // namespace
@@ -144,10 +159,7 @@ void Touched(HDC hdc, const RECT& r) {
 
 RECT DeviceClip(HDC hdc) {
     Target t = TargetOf(hdc);
-    RECT r{0, 0, t.width, t.height};
-    if (hdc->hasPaintClip) r = intersect(r, hdc->paintClip);
-    if (hdc->hasClip) r = intersect(r, hdc->clip);
-    return r;
+    return clipWithin(hdc, t.width, t.height);
 }
 
 void SetPaintClip(HDC hdc, const RECT& r) {
@@ -450,10 +462,7 @@ bool recordCopyIntoWindow(HDC dest, int dx0, int dy0, int width, int height, HDC
     PlatformWindow* w = LiveWindow(dest->window);
     HBITMAP bitmap = src->bitmap;
     if (!w || w->surface.rows.empty() || bitmap->rowPtrs.empty()) return false;
-    RECT clip{0, 0, w->surface.width, w->surface.height};
-    if (dest->hasPaintClip) clip = intersect(clip, dest->paintClip);
-    if (dest->hasClip) clip = intersect(clip, dest->clip);
-    RECT r = intersect(RECT{dx0, dy0, dx0 + width, dy0 + height}, clip);
+    RECT r = intersect(RECT{dx0, dy0, dx0 + width, dy0 + height}, windowClip(dest, w));
     RECT fromSrc = intersect(RECT{r.left - dx0 + sx0, r.top - dy0 + sy0, r.right - dx0 + sx0, r.bottom - dy0 + sy0},
                              RECT{0, 0, bitmap->image.width(), bitmap->image.height()});
     if (fromSrc.right <= fromSrc.left) return true;
