@@ -169,19 +169,32 @@ void PixelSurface::rotate(int left, int right, int top, int bottom, int dy) {
     const int rightWidth = width - right, side = left + rightWidth;
     keep.resize(static_cast<size_t>(band) * static_cast<size_t>(side));
     std::uint32_t* k = keep.data();
-    for (int i = 0; i < band; ++i) {
-        const std::uint32_t* row = rows[top + i];
-        for (int x = 0; x < left; ++x) *k++ = row[x];
-        for (int x = right; x < width; ++x) *k++ = row[x];
+    if (left == 1 && rightWidth == 1) {
+        // The terminal's case: a one-pixel border on either side.
+        for (int i = 0; i < band; ++i, k += 2) {
+            k[0] = rows[top + i][0];
+            k[1] = rows[top + i][right];
+        }
+    } else {
+        for (int i = 0; i < band; ++i, k += side) {
+            std::copy(rows[top + i], rows[top + i] + left, k);
+            std::copy(rows[top + i] + right, rows[top + i] + width, k + left);
+        }
     }
     if (dy < 0)
         std::rotate(rows.begin() + top, rows.begin() + top + n, rows.begin() + bottom);
     else
         std::rotate(rows.begin() + top, rows.begin() + bottom - n, rows.begin() + bottom);
     k = keep.data();
-    for (int i = 0; i < band; ++i) {
-        std::uint32_t* row = rows[top + i];
-        for (int x = 0; x < left; ++x) row[x] = *k++;
-        for (int x = right; x < width; ++x) row[x] = *k++;
+    if (left == 1 && rightWidth == 1) {
+        for (int i = 0; i < band; ++i, k += 2) {
+            rows[top + i][0] = k[0];
+            rows[top + i][right] = k[1];
+        }
+    } else {
+        for (int i = 0; i < band; ++i, k += side) {
+            std::copy(k, k + left, rows[top + i]);
+            std::copy(k + left, k + side, rows[top + i] + right);
+        }
     }
 }

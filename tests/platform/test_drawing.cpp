@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi.h"
 #include "platform/message_queue.h"
@@ -237,6 +238,49 @@ TEST(Scrolling, ScrollWindowExMovesPixelsInsideTheClipAndInvalidatesTheStrip) {
     EXPECT_EQ(u.top, 60);
     EXPECT_EQ(u.right, 81);
     EXPECT_EQ(u.bottom, 80);
+}
+
+TEST(Scrolling, EveryShapeOfRectangleMovesExactlyItsPixels) {
+    struct Case {
+        RECT area;
+        int first, second;  // two scrolls of the same rectangle in a row
+    };
+    const Case cases[] = {
+        {{1, 10, 99, 90}, -20, -7},  // one-pixel sides, as the terminal scrolls
+        {{0, 10, 100, 90}, -30, 12},  // the full width, up then down
+        {{1, 10, 81, 90}, 20, -5},    // wider sides
+        {{10, 10, 50, 90}, -10, -10}, // narrow: copied row by row
+        {{1, 0, 99, 100}, -100, 3},   // everything scrolled out
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(testing::Message() << t.area.left << "," << t.area.top << "," << t.area.right << ","
+                                        << t.area.bottom << " by " << t.first << " then " << t.second);
+        Canvas c(100, 100);
+        HDC dc = GetDC(c.w);
+        std::vector<long> model(100 * 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                SetPixel(dc, x, y, RGB(x, y, (x * 7 + y) & 255));
+                model[y * 100 + x] = static_cast<long>(rgb(x, y, (x * 7 + y) & 255));
+            }
+        ReleaseDC(c.w, dc);
+        for (int dy : {t.first, t.second}) {
+            RECT area = t.area;
+            ScrollWindowEx(c.w, 0, dy, &area, &area, nullptr, nullptr, SW_INVALIDATE);
+            std::vector<long> next = model;
+            for (int y = area.top; y < area.bottom; ++y)
+                for (int x = area.left; x < area.right; ++x) {
+                    int from = y - dy;
+                    next[y * 100 + x] = from >= area.top && from < area.bottom ? model[from * 100 + x] : -1;
+                }
+            model = next;
+        }
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                if (model[y * 100 + x] >= 0 && static_cast<long>(c.at(x, y)) != model[y * 100 + x]) ++wrong;
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(Painting, BeginPaintGivesTheUpdateRectangleAndClipsToIt) {
