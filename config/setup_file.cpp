@@ -4,6 +4,7 @@
 #include "config/setup_file.h"
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include "config/dialing.h"
 #include "config/settings.h"
@@ -23,6 +24,14 @@
 #include "terminal/screen_model.h"
 
 namespace {
+
+// A face name longer than the font record holds is cut, and the rest of the
+// field cleared.
+void copy_face_name(char (&field)[LF_FACESIZE], const char* name) {
+    std::size_t n = std::min<std::size_t>(std::strlen(name), LF_FACESIZE - 1);
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, name, n);
+}
 
 constexpr const char* DIAL_SECTION = "Dialing_Directory";
 constexpr const char* KEYBOARD_SECTION = "Keyboard_Redefines";
@@ -118,7 +127,7 @@ void create_fonts(HDC hDC) {
     lf.lfPitchAndFamily = 0x31;
     lf.lfHeight = -MulDiv(Font_Size, pixels_per_inch, 72);
     if (Old_Size_X > 0) lf.lfWidth = Old_Size_X;
-    std::strncpy(lf.lfFaceName, Face_Name, LF_FACESIZE - 1);
+    copy_face_name(lf.lfFaceName, Face_Name);
     lf.lfWeight = Font_Bold;
     lf.lfUnderline = 0;
     hFont = CreateFontIndirect(&lf);
@@ -126,8 +135,7 @@ void create_fonts(HDC hDC) {
     uFont = CreateFontIndirect(&lf);
     if (hFont_Scroll) DeleteObject(hFont_Scroll);
     lf.lfUnderline = 0;
-    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
-    std::strncpy(lf.lfFaceName, Scroll_Face_Name, LF_FACESIZE - 1);
+    copy_face_name(lf.lfFaceName, Scroll_Face_Name);
     lf.lfWeight = Scroll_Font_Bold;
     lf.lfHeight = -MulDiv(Scroll_Font_Size, pixels_per_inch, 72);
     hFont_Scroll = CreateFontIndirect(&lf);

@@ -235,8 +235,9 @@ TEST(HostFaults, AFloodWithoutALineEndKeepsTheScreenAndMemoryBounded) {
     EXPECT_LE(Requested_Scroll_Amount, std::max<int>(Size_Y, Max_Scroll_Lines));
     SendMessage(t.w, WM_SIZE, SIZE_RESTORED, MAKELPARAM(802, 453));
     PumpPendingMessages();
-    if (kResidentSizeMeans)
+    if (kResidentSizeMeans) {
         EXPECT_LT(resident_kib() - before, 40 * 1024) << "the resident size grew with a line of 50 MB";
+    }
     host.send("\r\nafter\r\n");
     ASSERT_TRUE(t.pump([&] { return t.screen().find("after") != std::string::npos; }, 5000, &host)) << t.screen();
     EXPECT_EQ(t.row(1), std::string(80, 'q'));
