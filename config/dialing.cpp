@@ -85,6 +85,11 @@ void remove_all_dialing_names() {
     while (dial_list) remove_dialing_name(dial_list);
 }
 
+DIAL_DIRECTORY* selected_dial_entry() {
+    if (Default_Dial == 0) return nullptr;
+    return dial_entry_at((Default_Dial < 0 ? -static_cast<int>(Default_Dial) : Default_Dial) - 1);
+}
+
 DIAL_DIRECTORY* dial_entry_at(int pos) {
     if (pos < 0) return nullptr;
     DIAL_DIRECTORY* p = dial_list;

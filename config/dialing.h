@@ -26,6 +26,9 @@ void remove_dialing_name(DIAL_DIRECTORY* old_dial);
 void remove_all_dialing_names();
 // The entry at 0-based position `pos` over every entry, or nullptr.
 DIAL_DIRECTORY* dial_entry_at(int pos);
+// The entry at position |Default_Dial| (counted from 1 over every entry), or
+// nullptr when Default_Dial is 0 or names a position past the end.
+DIAL_DIRECTORY* selected_dial_entry();
 // Number of entries.
 int count_dialing_names();
 

@@ -51,8 +51,7 @@ int item_of_position(int pos) {
 
 // The entry Default_Dial selects, when it is one the list shows.
 DIAL_DIRECTORY* selected_entry() {
-    if (Default_Dial == 0) return nullptr;
-    DIAL_DIRECTORY* e = dial_entry_at(magnitude(Default_Dial) - 1);
+    DIAL_DIRECTORY* e = selected_dial_entry();
     return (e && e->dial_name[0]) ? e : nullptr;
 }
 

@@ -232,6 +232,9 @@ int WinSock_Start_Target(HWND hWnd, const char* name) {
 void WinSock_Auto_Connect(HWND hWnd) {
     bool haveLine = Command_Line_String && *Command_Line_String;
     if (Proxy_Addr[0] && (Default_Dial < 0 || haveLine)) {
+        // Without a command line the proxy is told an entry of the directory:
+        // with no such entry there is no target, and nothing is looked up.
+        if (!haveLine && !selected_dial_entry()) return;
         WinSock_Start_Target(hWnd, Proxy_Addr);
         return;
     }
@@ -248,7 +251,7 @@ void WinSock_Auto_Connect(HWND hWnd) {
         }
         return;
     }
-    DIAL_DIRECTORY* entry = Default_Dial < 0 ? dial_entry_at(-Default_Dial) : nullptr;
+    DIAL_DIRECTORY* entry = Default_Dial < 0 ? selected_dial_entry() : nullptr;
     if (entry) {
         if (is_numerical_address(entry->dial_number)) {
             WinSock_Start_Target(hWnd, entry->dial_number);
@@ -270,7 +273,7 @@ void WinSock_Address_Ready(HWND hWnd, WPARAM, LPARAM lParam) {
     Local_Echo = 1;
     DIAL_DIRECTORY* entry = nullptr;
     if (!Use_Cmd_Line && !Proxy_Addr[0]) {
-        entry = dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial);
+        entry = selected_dial_entry();
         if (!entry) return;  // no such entry: no target
     }
     in_addr address;
@@ -367,7 +370,7 @@ void WinSock_Event(HWND hWnd, WPARAM, LPARAM lParam) {
                     char title[300];
                     std::snprintf(title, sizeof title, "Zentyl:  %s", Command_Line_String);
                     SetWindowText(Main_hWnd, title);
-                } else if (DIAL_DIRECTORY* e = dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial)) {
+                } else if (DIAL_DIRECTORY* e = selected_dial_entry()) {
                     titleWith(e->dial_name);
                 }
             }
@@ -440,7 +443,7 @@ void Proxy_Tick() {
         std::free(text);
         return;
     }
-    DIAL_DIRECTORY* entry = dial_entry_at(Default_Dial < 0 ? -Default_Dial : Default_Dial);
+    DIAL_DIRECTORY* entry = selected_dial_entry();
     if (!entry) return;
     char text[250];
     std::snprintf(text, sizeof text, "%s %d\n", entry->dial_number, entry->dial_port);

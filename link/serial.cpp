@@ -161,7 +161,7 @@ int Poll_Comm(HWND hWnd) {
 
 void Auto_Dial(HWND hWnd, int instance) {
     if (Port_Swapped || Default_Dial >= 0) return;
-    DIAL_DIRECTORY* entry = dial_entry_at(-Default_Dial - 1);
+    DIAL_DIRECTORY* entry = selected_dial_entry();
     if (!entry) return;
     char text[220];
     std::snprintf(text, sizeof text, "%s %s\n\r", Dial_String, entry->dial_number);

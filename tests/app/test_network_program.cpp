@@ -2,7 +2,9 @@
 // socket: what it shows, what it sends and when it ends.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/termwndproc.h"
 #include "link/network.h"
@@ -133,6 +135,70 @@ TEST(NetworkProgram, TheProxyIsToldTheCommandLine15TicksAfterConnected) {
     ASSERT_TRUE(t.pump([&] { return !proxy.received().empty(); }, 5000, &proxy));
     EXPECT_EQ(timer_proxy, 0);
     EXPECT_EQ(proxy.received(), "mud.example.org 4000\n");
+}
+
+// The directory section of a setup file with entries named Alpha, Beta, ...
+std::string directory(const std::vector<int>& ports) {
+    static const char* names[] = {"Alpha", "Beta", "Gamma"};
+    std::string s = "[Dialing_Directory]\nDial_Total=" + std::to_string(ports.size()) + "\n";
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        std::string k = std::to_string(i);
+        s += "Dial_Name_" + k + "=" + names[i] + "\nDial_Number_" + k + "=127.0.0.1\nDial_Port_" + k + "=" +
+             std::to_string(ports[i]) + "\n";
+    }
+    return s;
+}
+
+TEST(NetworkProgram, DialOnStartupConnectsToTheSelectedEntryCountedFromOne) {
+    struct Case {
+        int entries, selected;  // Default_Dial = -selected
+    };
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{2, 2}, Case{3, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.entries << " entries, entry " << c.selected);
+        std::vector<std::unique_ptr<ScriptedHost>> hosts;
+        std::vector<int> ports;
+        for (int i = 0; i < c.entries; ++i) {
+            hosts.push_back(std::make_unique<ScriptedHost>());
+            ports.push_back(hosts.back()->port());
+        }
+        std::string setup = std::string(kNetwork) + "Default_Dial=" + std::to_string(-c.selected) + "\n" + directory(ports);
+        TerminalFixture t("", setup);
+        ScriptedHost& wanted = *hosts[c.selected - 1];
+        t.tick(31);
+        ASSERT_TRUE(t.pump(
+            [&] {
+                for (auto& h : hosts) h->poll();
+                return t.row(1) == "Connected";
+            },
+            5000))
+            << t.screen();
+        EXPECT_EQ(t.row(0), "Address 127.0.0.1 port " + std::to_string(wanted.port()));
+        for (int i = 0; i < c.entries; ++i) EXPECT_EQ(hosts[i]->connected(), i == c.selected - 1) << "entry " << i + 1;
+    }
+}
+
+TEST(NetworkProgram, TheProxyIsToldTheSelectedEntryAndNothingWhenTheEntryIsMissing) {
+    {
+        ScriptedHost proxy;
+        std::string setup = std::string(kNetwork) + "Proxy_Addr=127.0.0.1\nProxy_Port=" + std::to_string(proxy.port()) +
+                            "\nDefault_Dial=-2\n" + directory({4000, 5000});
+        TerminalFixture t("", setup);
+        t.tick(31);
+        ASSERT_TRUE(t.pump([&] { return !proxy.received().empty(); }, 5000, &proxy)) << t.screen();
+        EXPECT_EQ(proxy.received(), "127.0.0.1 5000\n");
+    }
+    {
+        // Dial on Startup naming a position past the end: no target, so not even the proxy is looked up.
+        ScriptedHost proxy;
+        std::string setup = std::string(kNetwork) + "Proxy_Addr=127.0.0.1\nProxy_Port=" + std::to_string(proxy.port()) +
+                            "\nDefault_Dial=-3\n" + directory({4000, 5000});
+        TerminalFixture t("", setup);
+        t.tick(31);
+        t.pump([] { return false; }, 500, &proxy);
+        EXPECT_FALSE(proxy.connected());
+        EXPECT_EQ(t.screen().find("Connected"), std::string::npos) << t.screen();
+        EXPECT_EQ(MessageBoxCount(), 0);
+    }
 }
 
 TEST(NetworkProgram, TheTestModeShowsWhatWouldBeSent) {
