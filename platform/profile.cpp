@@ -194,7 +194,10 @@ bool lookup(const char* section, const char* key, const char* file, std::string*
     if (s < 0) return false;
     int k = findKey(t, static_cast<size_t>(s) + 1, end, key, &eq);
     if (k < 0) return false;
-    *value = trim(t.lines[static_cast<size_t>(k)], eq + 1);
+    // A value ends at a NUL byte (it is handed out as a C string), and the
+    // blanks before it go too.
+    const std::string& line = t.lines[static_cast<size_t>(k)];
+    *value = trim(line, eq + 1, line.find('\0', eq + 1));
     return true;
 }
 

@@ -46,8 +46,10 @@ protected:
 };
 
 TEST_F(ProfileTest, ReadsValuesAsWindowsIniFilesDo) {
-    put("; a comment\n"
-        "[Zentyl1]\n"
+    put(std::string("; a comment\n"
+                    "[Zentyl1]\n"
+                    "Nul=Courier New \r") +
+        '\0' + '\0' + "junk\n"
         "Font_Name = Courier New  \n"
         "font_size=12\n"
         "Init_String=at&f=1&c1\n"
@@ -71,6 +73,7 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsIniFilesDo) {
         {"Zentyl1", "Font_Size", "12"},           // duplicate keys: the first wins
         {"Zentyl1", "Empty", ""},                 // present but empty: not the default
         {"Zentyl1", "Padded", "x y"},
+        {"Zentyl1", "Nul", "Courier New"},  // a value ends at a NUL byte, without the blanks before it
         {"Zentyl1", "High", "\x80\x81z"},  // bytes pass unchanged
         {"Zentyl1", "Missing", "DEF"},
         {"Zentyl1", "NoEquals line", "DEF"},
