@@ -11,6 +11,8 @@ constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 
                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 }  // namespace
 
+char16_t CharOfByte(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b; }
+
 QString TextFromBytes(const char* bytes, int length) {
     if (!bytes) return QString();
     if (length < 0) length = static_cast<int>(std::strlen(bytes));
@@ -18,10 +20,8 @@ QString TextFromBytes(const char* bytes, int length) {
     out.reserve(length);
     for (int i = 0; i < length; ++i) {
         auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80])
-            out.append(QChar(kHigh[b - 0x80]));
-        else
-            out.append(QChar(static_cast<char16_t>(b)));
+        char16_t c = CharOfByte(b);
+        out.append(QChar(c ? c : static_cast<char16_t>(b)));
     }
     return out;
 }

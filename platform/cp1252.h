@@ -6,4 +6,6 @@
 #include <string>
 
 QString TextFromBytes(const char* bytes, int length = -1);
+// The character of one byte, or 0 for the five undefined bytes.
+char16_t CharOfByte(unsigned char byte);
 std::string BytesFromText(const QString& text);

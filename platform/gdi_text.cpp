@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/cp1252.h"
 #include "platform/gdi_internal.h"
 #include "platform/window_internal.h"
 
@@ -22,12 +23,6 @@ struct FontGlyphs {
 };
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five undefined ones.
-constexpr char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QImage renderMask(const QFont& font, int w, int h, int ascent, char16_t cp, bool antialias) {
     QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
@@ -54,13 +49,8 @@ QImage renderMask(const QFont& font, int w, int h, int ascent, char16_t cp, bool
 
 void ensureGlyph(FontGlyphs& g, unsigned char ch) {
     if (g.ready[ch]) return;
-    char16_t cp = 0;
-    if (ch >= 32 && ch < 0x7F)
-        cp = ch;
-    else if (ch >= 0x80 && ch < 0xA0)
-        cp = kCp1252High[ch - 0x80];
-    else if (ch >= 0xA0)
-        cp = ch;
+    // Control codes and the undefined bytes draw blank.
+    const char16_t cp = (ch >= 32 && ch < 0x7F) || ch >= 0x80 ? CharOfByte(ch) : 0;
     g.smooth[ch] = renderMask(g.font, g.advance[ch], g.height, g.ascent, cp, true);
     g.mono[ch] = renderMask(g.inkFont, g.advance[ch], g.height, g.ascent, cp, false);
     g.ready[ch] = true;

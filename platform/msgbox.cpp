@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/message_queue.h"
+#include "platform/cp1252.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -41,8 +42,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
 
     PlatformWindow* w = LiveWindow(owner);
     QMessageBox box(w && w->widget ? w->widget : nullptr);
-    box.setWindowTitle(QString::fromLatin1(caption ? caption : "Error"));
-    box.setText(QString::fromLatin1(text ? text : ""));
+    box.setWindowTitle(TextFromBytes(caption ? caption : "Error"));
+    box.setText(TextFromBytes(text ? text : ""));
     switch (type & 0xF0) {
         case MB_ICONSTOP: box.setIcon(QMessageBox::Critical); break;
         case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -21,6 +21,7 @@
 
 #include "platform/gdi.h"
 #include "platform/message_queue.h"
+#include "platform/cp1252.h"
 #include "platform/window_internal.h"
 #include "platform/window_widgets.h"
 
@@ -399,7 +400,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
     auto* frame = new FrameWidget(w);
     w->frame = frame;
     w->widget = frame;
-    frame->setWindowTitle(QString::fromLatin1(w->title.c_str()));
+    frame->setWindowTitle(TextFromBytes(w->title.c_str()));
     w->client = new ClientWidget(w, frame);
     if (style & WS_VSCROLL) w->bars[SB_VERT] = new QScrollBar(Qt::Vertical, frame);
     if (style & WS_HSCROLL) w->bars[SB_HORZ] = new QScrollBar(Qt::Horizontal, frame);
@@ -620,7 +621,7 @@ BOOL SetWindowText(HWND hWnd, const char* text) {
     PlatformWindow* w = LiveWindow(hWnd);
     if (!w) return FALSE;
     w->title = text ? text : "";
-    if (w->widget) w->widget->setWindowTitle(QString::fromLatin1(w->title.c_str()));
+    if (w->widget) w->widget->setWindowTitle(TextFromBytes(w->title.c_str()));
     return TRUE;
 }
 

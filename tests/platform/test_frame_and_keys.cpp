@@ -2,6 +2,8 @@
 // recorded X11 key codes.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -64,6 +66,19 @@ TEST(Frame, WindowRectIsClientRectPlusTheFrameExtra) {
     FrameExtra(WS_OVERLAPPEDWINDOW, true, &dxThick, &dyThick);
     FrameExtra(WS_CAPTION, true, &dxThin, &dyThin);
     EXPECT_GT(dxThick, dxThin);
+}
+
+TEST(Frame, TitlesShowTheirBytesAsWindows1252) {
+    HWND w = makeWindow(WS_OVERLAPPEDWINDOW);
+    SetWindowText(w, "Zentyl:  \x80 \x93" "Caf\xe9\x94");
+    bool found = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        found = found || top->windowTitle() == QString::fromUtf8("Zentyl:  \u20ac \u201cCaf\u00e9\u201d");
+    EXPECT_TRUE(found);
+    char back[40];
+    GetWindowText(w, back, sizeof back);
+    EXPECT_STREQ(back, "Zentyl:  \x80 \x93" "Caf\xe9\x94");  // the program reads its own bytes back
+    DestroyWindow(w);
 }
 
 TEST(Frame, GrowingAWindowInvalidatesOnlyTheNewPart) {
