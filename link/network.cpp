@@ -35,6 +35,25 @@ std::int16_t Assigned_Port = 0;
 
 namespace {
 
+// The address of a text that is_numerical_address accepted: four parts of at
+// most 255, an empty part counting as 0 ("1..2.3" is 1.0.2.3).
+in_addr dotted_address(const char* text) {
+    std::uint32_t value = 0;
+    int part = 0;
+    for (const char* p = text;; ++p) {
+        if (*p >= '0' && *p <= '9') {
+            part = part * 10 + (*p - '0');
+            continue;
+        }
+        value = (value << 8) | static_cast<std::uint32_t>(part & 0xFF);
+        part = 0;
+        if (*p != '.') break;
+    }
+    in_addr address;
+    address.s_addr = htonl(value);
+    return address;
+}
+
 constexpr UINT WM_ADDRESS_READY = WM_USER + 1;
 constexpr UINT WM_SOCKET_EVENT = WM_USER + 3;
 
@@ -278,7 +297,7 @@ void WinSock_Address_Ready(HWND hWnd, WPARAM, LPARAM lParam) {
     }
     in_addr address;
     if (numerical_address) {
-        address.s_addr = inet_addr(number_string);
+        address = dotted_address(number_string);
     } else {
         phostent = reinterpret_cast<hostent*>(lpszHostEntryBuf);
         if (!phostent->h_addr_list || !phostent->h_addr_list[0]) {

@@ -63,6 +63,14 @@ TEST(NetworkProgram, ConnectsShowsAndAnswersAndEndsWhenTheHostCloses) {
     EXPECT_EQ(Test_Mode, 1);
 }
 
+TEST(NetworkProgram, AnEmptyPartOfADottedAddressCountsAsZero) {
+    ScriptedHost host;
+    TerminalFixture t("127..0.1 " + std::to_string(host.port()), kNetwork);
+    ASSERT_TRUE(t.pump([&] { return t.row(1) == "Connected"; }, 5000, &host)) << t.screen();
+    EXPECT_EQ(t.row(0), "Address 127.0.0.1 port " + std::to_string(host.port()));
+    EXPECT_TRUE(host.connected());
+}
+
 TEST(NetworkProgram, ARefusedPortShowsItsErrorBoxAndEnds) {
     RefusingPort refusing;
     TerminalFixture t("127.0.0.1 " + std::to_string(refusing.port), kNetwork);
