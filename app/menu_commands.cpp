@@ -201,7 +201,14 @@ void save_setup(HWND hWnd) {
         Origin.x = r.left;
         Origin.y = r.top;
     }
-    save_configuration(name);
+    if (!save_configuration(name)) {
+        // Nothing was saved: the program goes on as it was, even when it was
+        // to end after this save, so no setting is lost.
+        char text[200];
+        std::snprintf(text, sizeof text, "Zentyl could not write the setup file %s; it is left as it was.", name);
+        MessageBox(hWnd, text, "Error", MB_OK | MB_ICONSTOP);
+        return;
+    }
     if (Config_Name[0] == 0) write_default_config_name(name);
     if (Port_Swapped) DestroyWindow(hWnd);
 }

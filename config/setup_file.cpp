@@ -243,11 +243,15 @@ void load_configuration(HDC hDC, const char* name) {
     load_lists(f);
 }
 
-void save_configuration(const char* name) {
-    if (!name || !*name) return;
+bool save_configuration(const char* name) {
+    if (!name || !*name) return false;
     char section[20];
     main_section(section);
     const char* f = name;
+    // Every key goes into the file in memory, and the file is replaced once at
+    // the end: a save is whole or not at all, and long lists do not rewrite
+    // the file for each key.
+    BeginProfileWrites(f);
     WritePrivateProfileString(section, "Font_Name", Face_Name, f);
     write_int(section, "Font_Size", Font_Size, f);
     write_int(section, "Font_Bold", Font_Bold, f);
@@ -338,6 +342,7 @@ void save_configuration(const char* name) {
         numbered_key(key, "Reactive_Command_%d", i);
         WritePrivateProfileString(REACTIVE_SECTION, key, command, f);
     }
+    return EndProfileWrites() != FALSE;
 }
 
 void read_default_config_name() {

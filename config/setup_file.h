@@ -4,7 +4,9 @@
 #include "platform/types.h"
 
 void load_configuration(HDC hDC, const char* name);
-void save_configuration(const char* name);
+// Writes every setting and list into the file; false when it could not be
+// written, and then the file is as it was.
+bool save_configuration(const char* name);
 // The chosen path in file_name_returned, or the empty string.
 char* SetupFileOpen(HWND hWnd);
 // The user profile's entry naming the default setup file.

@@ -35,6 +35,15 @@ struct CacheEntry {
 };
 CacheEntry cache;
 bool failBeforeRename = false;
+
+// Writes held in memory between BeginProfileWrites and EndProfileWrites.
+struct WriteBatch {
+    bool active = false;
+    bool changed = false;
+    std::string path;
+    IniText text;
+};
+WriteBatch batch;
 std::string userProfile;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -132,6 +141,7 @@ void remember(const std::string& path, const IniText& text) {
 
 // The file's lines; a missing or unreadable file has none.
 const IniText& load(const std::string& path) {
+    if (batch.active && path == batch.path) return batch.text;
     struct stat st;
     bool exists = statPath(path, &st) && S_ISREG(st.st_mode);
     if (cache.path == path && sameIdentity(cache, exists, st)) return cache.text;
@@ -178,11 +188,28 @@ int findSection(const IniText& t, const char* section, size_t* end) {
     return -1;
 }
 
+// Whether a line is a key line for `key` (names compared without regard to
+// case, blanks around the name ignored); `eq` is then the position of its "=".
+bool isKeyLineFor(const std::string& line, const char* key, size_t keyLength, size_t* eq) {
+    size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i >= line.size() || line[i] == ';' || line[i] == '[') return false;
+    size_t e = line.find('=', i);
+    if (e == std::string::npos) return false;
+    size_t end = e;
+    while (end > i && isBlank(line[end - 1])) --end;
+    if (end == i || end - i != keyLength) return false;
+    for (size_t k = 0; k < keyLength; ++k)
+        if (lowerAscii(line[i + k]) != lowerAscii(key[k])) return false;
+    *eq = e;
+    return true;
+}
+
 // Index of the first line of `key` inside lines (from, to), or -1.
 int findKey(const IniText& t, size_t from, size_t to, const char* key, size_t* eq) {
-    std::string k;
+    const size_t length = std::strlen(key);
     for (size_t i = from; i < to; ++i)
-        if (keyLine(t.lines[i], &k, eq) && sameName(k, key)) return static_cast<int>(i);
+        if (isKeyLineFor(t.lines[i], key, length, eq)) return static_cast<int>(i);
     return -1;
 }
 
@@ -347,13 +374,23 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         std::string k = trim(key);
         if (k[0] == ';' || k[0] == '[') return FALSE;
     }
-    IniText t = load(file);
+    // In a batch the writes change the text in memory; otherwise a copy that
+    // is stored at once.
+    const bool batched = batch.active && batch.path == file;
+    IniText copy;
+    if (!batched) copy = load(file);
+    IniText& t = batched ? batch.text : copy;
+    auto commit = [&]() {
+        if (!batched) return store(file, t);
+        batch.changed = true;
+        return true;
+    };
     size_t end = 0, eq = 0;
     int s = findSection(t, section, &end);
     if (!key) {  // delete the section
         if (s < 0) return TRUE;
         t.lines.erase(t.lines.begin() + s, t.lines.begin() + static_cast<long>(end));
-        return store(file, t) ? TRUE : FALSE;
+        return commit() ? TRUE : FALSE;
     }
     std::string v;
     if (value) {
@@ -367,7 +404,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         t.lines.push_back(newLine(t, "[" + trim(section) + "]"));
         t.lines.push_back(newLine(t, trim(key) + "=" + v));
         t.finalBreak = true;
-        return store(file, t) ? TRUE : FALSE;
+        return commit() ? TRUE : FALSE;
     }
     int k = findKey(t, static_cast<size_t>(s) + 1, end, key, &eq);
     if (k >= 0) {
@@ -380,7 +417,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
             while (lead < line.size() && isBlank(line[lead])) ++lead;
             line = newLine(t, line.substr(0, lead) + existingKey + "=" + v);
         }
-        return store(file, t) ? TRUE : FALSE;
+        return commit() ? TRUE : FALSE;
     }
     if (!value) return TRUE;
     size_t at = static_cast<size_t>(s) + 1;
@@ -388,7 +425,23 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         if (!trim(t.lines[i]).empty()) at = i + 1;
     if (at == t.lines.size()) t.finalBreak = true;
     t.lines.insert(t.lines.begin() + static_cast<long>(at), newLine(t, trim(key) + "=" + v));
-    return store(file, t) ? TRUE : FALSE;
+    return commit() ? TRUE : FALSE;
+}
+
+void BeginProfileWrites(const char* file) {
+    if (batch.active || !file || !*file) return;
+    batch.text = load(file);
+    batch.path = file;
+    batch.changed = false;
+    batch.active = true;
+}
+
+BOOL EndProfileWrites() {
+    if (!batch.active) return TRUE;
+    batch.active = false;
+    bool ok = !batch.changed || store(batch.path, batch.text);
+    batch.text = IniText{};
+    return ok ? TRUE : FALSE;
 }
 
 void SetUserProfilePath(const char* path) { userProfile = path ? path : ""; }

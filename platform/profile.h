@@ -28,6 +28,14 @@ int GetPrivateProfileInt(const char* section, const char* key, int def, const ch
 // cannot be written (it is then unchanged) or a name is unusable.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
 
+// Writes to `file` from BeginProfileWrites to EndProfileWrites are kept in
+// memory (reads of the file see them) and reach the file in one replacement
+// at the end; EndProfileWrites is FALSE when the file could not be written,
+// which then stays as it was. Writes to other files go out at once. Batches
+// do not nest.
+void BeginProfileWrites(const char* file);
+BOOL EndProfileWrites();
+
 // The user profile: a profile file whose path the program sets at start.
 // Writing it creates its directory when needed.
 void SetUserProfilePath(const char* path);

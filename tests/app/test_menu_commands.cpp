@@ -254,6 +254,25 @@ TEST_F(MenuCommands, SaveSetupMakesTheFirstSavedFileTheDefault) {
     Port_Swapped = 0;
 }
 
+TEST_F(MenuCommands, ASaveThatCannotBeWrittenSaysSoAndLosesNothing) {
+    TerminalFixture t("", "", true);  // no default setup file yet
+    std::string file = t.dir + "/kept.zty";
+    std::ofstream(file) << "[Zentyl1]\nScreen_Size=40\n";
+    Port_Swapped = 1;  // a save that would end the program
+    Size_Y = 33;
+    answer_file(file);
+    ProfileFailBeforeRename(true);
+    Interp_Menu(t.w, 107, 0);
+    ProfileFailBeforeRename(false);
+    ASSERT_EQ(MessageBoxCount(), 1);
+    EXPECT_EQ(std::string(MessageBoxAt(0)->text), "Zentyl could not write the setup file " + file + "; it is left as it was.");
+    EXPECT_STREQ(MessageBoxAt(0)->caption, "Error");
+    EXPECT_TRUE(IsWindow(t.w)) << "the program goes on, so its settings can still be saved";
+    EXPECT_EQ(GetPrivateProfileInt("Zentyl1", "Screen_Size", 0, file.c_str()), 40);
+    EXPECT_STREQ(Config_Name, "") << "a file that was not written does not become the default";
+    Port_Swapped = 0;
+}
+
 TEST_F(MenuCommands, DefaultSetupNamesTheFileWithoutTouchingIt) {
     TerminalFixture t("", kNetwork);
     std::string named = t.dir + "/named.zty";

@@ -224,6 +224,40 @@ TEST_F(ProfileTest, WriteInterruptedBeforeRenameLeavesTheOldFile) {
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
 }
 
+TEST_F(ProfileTest, ABatchOfWritesReachesTheFileOnceAndWholeOrNotAtAll) {
+    put("; kept\n[S]\nK=old\nDup=first\nDup=second\n");
+    std::string other = dir_ + "/other.ini";
+    BeginProfileWrites(path_.c_str());
+    EXPECT_TRUE(WritePrivateProfileString("S", "K", "new", path_.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("S", "Dup", "changed", path_.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("T", "A", "1", path_.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("S", "Added", "2", path_.c_str()));
+    EXPECT_TRUE(WritePrivateProfileString("Other", "X", "at once", other.c_str()));
+    // Reads see the batch; the file is not touched until it ends; other files are.
+    EXPECT_EQ(get("S", "K"), "new");
+    EXPECT_EQ(contents(), "; kept\n[S]\nK=old\nDup=first\nDup=second\n");
+    char value[20];
+    GetPrivateProfileString("Other", "X", "", value, sizeof value, other.c_str());
+    EXPECT_STREQ(value, "at once");
+    EXPECT_TRUE(EndProfileWrites());
+    // The same text as the writes one by one would give.
+    EXPECT_EQ(contents(), "; kept\n[S]\nK=new\nDup=changed\nDup=second\nAdded=2\n\n[T]\nA=1\n");
+    EXPECT_EQ(get("T", "A"), "1");
+
+    // A batch whose file cannot be written leaves it as it was.
+    BeginProfileWrites(path_.c_str());
+    EXPECT_TRUE(WritePrivateProfileString("S", "K", "lost", path_.c_str()));
+    ProfileFailBeforeRename(true);
+    EXPECT_FALSE(EndProfileWrites());
+    ProfileFailBeforeRename(false);
+    EXPECT_EQ(get("S", "K"), "new");
+    EXPECT_EQ(contents(), "; kept\n[S]\nK=new\nDup=changed\nDup=second\nAdded=2\n\n[T]\nA=1\n");
+    // A batch without writes, and an end without a batch, change nothing.
+    BeginProfileWrites(path_.c_str());
+    EXPECT_TRUE(EndProfileWrites());
+    EXPECT_TRUE(EndProfileWrites());
+}
+
 TEST_F(ProfileTest, SeesChangesMadeByOthers) {
     put("[S]\nK=one\n");
     EXPECT_EQ(get("S", "K"), "one");
