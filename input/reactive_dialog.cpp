@@ -11,6 +11,24 @@ namespace {
 // reports are not the user's and must not fill the dialog again.
 bool filling = false;
 
+// The list shows only the records with a name, while Default_Reactive counts
+// every record: these map a list entry to its record's position and back.
+int position_of_entry(LRESULT entry) {
+    int position = 0, shown = 0;
+    for (const REACTIVE_ITEM* r = reactive_list; r; r = r->next, ++position)
+        if (r->name[0] && shown++ == entry) return position;
+    return -1;
+}
+
+int entry_of_position(int position) {
+    int at = 0, shown = 0;
+    for (const REACTIVE_ITEM* r = reactive_list; r; r = r->next, ++at) {
+        if (at == position) return r->name[0] ? shown : -1;
+        if (r->name[0]) ++shown;
+    }
+    return -1;
+}
+
 void show_record(HWND hDlg, const REACTIVE_ITEM* r) {
     SetDlgItemText(hDlg, IDD_REACT_NAME, r->name);
     SetDlgItemText(hDlg, IDD_REACT_TRIGGER, r->trigger);
@@ -29,7 +47,8 @@ void fill_dialog(HWND hDlg) {
     }
     if (shown) show_record(hDlg, shown);
     if (Default_Reactive != 0)
-        SendDlgItemMessage(hDlg, IDD_REACT_LIST, CB_SETCURSEL, static_cast<WPARAM>(Default_Reactive - 1), 0);
+        SendDlgItemMessage(hDlg, IDD_REACT_LIST, CB_SETCURSEL,
+                           static_cast<WPARAM>(entry_of_position(Default_Reactive - 1)), 0);
     if (!Reactive_Started) {
         Reactive_Started = 1;
         SetFocus(GetDlgItem(hDlg, IDD_REACT_LIST));
@@ -91,7 +110,7 @@ BOOL REACTIVEPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
         case IDD_REACT_LIST: {
             if (filling) return TRUE;
             const LRESULT selected = SendDlgItemMessage(hDlg, IDD_REACT_LIST, CB_GETCURSEL, 0, 0);
-            Default_Reactive = static_cast<std::int16_t>(selected < 0 ? 0 : selected + 1);
+            Default_Reactive = static_cast<std::int16_t>(selected < 0 ? 0 : position_of_entry(selected) + 1);
             fill_dialog(hDlg);
             return TRUE;
         }

@@ -214,6 +214,20 @@ TEST_F(Dialogs, ReactiveShowsTheRememberedCommand) {
         EXPECT_EQ(SendDlgItemMessage(hDlg, IDD_REACT_LIST, CB_GETCOUNT, 0, 0), 2);
         EXPECT_EQ(item_text(hDlg, IDD_REACT_NAME), "two");
         EXPECT_EQ(item_text(hDlg, IDD_REACT_CODE), "c2");
+        EXPECT_EQ(SendDlgItemMessage(hDlg, IDD_REACT_LIST, CB_GETCURSEL, 0, 0), 1) << "the shown command is selected";
+        // Choosing an entry shows that entry's command, and remembers its position.
+        SimulateDlgSelect(hDlg, IDD_REACT_LIST, 0);
+        PumpPendingMessages();
+        EXPECT_EQ(Default_Reactive, 2);
+        EXPECT_EQ(item_text(hDlg, IDD_REACT_NAME), "one");
+        EXPECT_EQ(item_text(hDlg, IDD_REACT_CODE), "c1");
+        // Delete removes the chosen one, not the unnamed record or another.
+        SimulateDlgClick(hDlg, IDD_REACT_DELETE);
+        PumpPendingMessages();
+        ASSERT_NE(reactive_list, nullptr);
+        EXPECT_STREQ(reactive_list->command, "unnamed");
+        ASSERT_NE(reactive_list->next, nullptr);
+        EXPECT_STREQ(reactive_list->next->name, "two");
         SimulateDlgClick(hDlg, IDOK);
     });
 }
