@@ -22,6 +22,7 @@
 #include "platform/gdi.h"
 #include "platform/message_queue.h"
 #include "platform/cp1252.h"
+#include "platform/menu.h"
 #include "platform/window_internal.h"
 #include "platform/window_widgets.h"
 
@@ -487,6 +488,8 @@ BOOL DestroyWindow(HWND hWnd) {
         w->frame->hide();
         w->frame->deleteLater();
     }
+    // A window's menu goes with it.
+    if (w->menu) DestroyMenu(w->menu);
     delete w;
     return TRUE;
 }
@@ -502,9 +505,12 @@ void DiscardAllWindows() {
             h->frame->hide();
             delete h->frame;
         }
-        delete h;
     }
     windows.clear();
+    for (HWND h : all) {
+        if (h->menu) DestroyMenu(h->menu);
+        delete h;
+    }
     focusWindow = activeWindow = nullptr;
 }
 
