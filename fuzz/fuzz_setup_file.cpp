@@ -49,12 +49,14 @@ void check_settings() {
     check(n <= 32767, "dial count");
 }
 
-// A value as a setup file keeps it: a line break inside is written as a blank.
+// A value as a setup file keeps it: a line break inside is written as a blank,
+// and blanks at its ends (left there when a long value was cut) are not kept.
 std::string as_written(const char* value) {
     std::string v(value);
     for (char& c : v)
         if (c == '\r' || c == '\n') c = ' ';
-    return v;
+    std::size_t a = v.find_first_not_of(" \t"), b = v.find_last_not_of(" \t");
+    return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
 }
 }  // namespace
 
