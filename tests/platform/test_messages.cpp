@@ -108,6 +108,9 @@ TEST(MessageQueue, TimerMessagesAreCoalescedWhileOneWaits) {
     // Let the timer fire many times without handling any message.
     QElapsedTimer clock;
     clock.start();
+    // (On a loaded machine the first tick may come late: wait for it, then for more.)
+    while (PendingMessageCount() == 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    clock.restart();
     while (clock.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(PendingMessageCount(), 1);
     KillTimer(w, 104);
