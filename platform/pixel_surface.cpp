@@ -74,11 +74,6 @@ void PixelSurface::execute(const LazyOp& op, int shift, int clipTop, int clipBot
                 for (int k = 0; k < op.w; ++k) d[k] = op.a ^ (diff & (0u - (s[k] & 1u)));
                 break;
             }
-            case LazyOp::ColourToMono: {
-                const std::uint32_t* s = op.srcRows[srcY] + op.sx;
-                for (int k = 0; k < op.w; ++k) d[k] = ((s[k] | 0xFF000000u) == op.a) ? 0xFFFFFFFFu : 0xFF000000u;
-                break;
-            }
         }
     }
     release(op);

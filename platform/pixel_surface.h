@@ -14,13 +14,13 @@
 #include <vector>
 
 struct LazyOp {
-    enum Kind : std::uint8_t { Fill, Copy, MonoToColour, ColourToMono };
+    enum Kind : std::uint8_t { Fill, Copy, MonoToColour };  // windows are never monochrome
     Kind kind = Fill;
     std::int32_t x = 0, y = 0, w = 0, h = 0;  // destination; band drawing: y less the band's shift
     const std::uint32_t* const* srcRows = nullptr;
     int* srcRefs = nullptr;  // the source bitmap's count of recorded copies
     std::int32_t sx = 0, sy = 0;
-    std::uint32_t a = 0, b = 0;  // Fill: a. MonoToColour: a text, b background. ColourToMono: a the source background
+    std::uint32_t a = 0, b = 0;  // Fill: a. MonoToColour: a text, b background
 };
 
 struct PixelSurface {

@@ -48,6 +48,12 @@ std::string userProfile;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
+bool isBlankLine(const std::string& line) {
+    for (char c : line)
+        if (!isBlank(c)) return false;
+    return true;
+}
+
 std::string trim(const std::string& s, size_t from = 0, size_t to = std::string::npos) {
     if (to > s.size()) to = s.size();
     while (from < to && isBlank(s[from])) ++from;
@@ -420,9 +426,9 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         return commit() ? TRUE : FALSE;
     }
     if (!value) return TRUE;
-    size_t at = static_cast<size_t>(s) + 1;
-    for (size_t i = static_cast<size_t>(s) + 1; i < end; ++i)
-        if (!trim(t.lines[i]).empty()) at = i + 1;
+    // After the section's last line that is not blank.
+    size_t at = end;
+    while (at > static_cast<size_t>(s) + 1 && isBlankLine(t.lines[at - 1])) --at;
     if (at == t.lines.size()) t.finalBreak = true;
     t.lines.insert(t.lines.begin() + static_cast<long>(at), newLine(t, trim(key) + "=" + v));
     return commit() ? TRUE : FALSE;
