@@ -237,8 +237,15 @@ namespace {
 // that scrolls away before it is shown) are those of painting the final
 // screen from scratch.
 TEST(MainWindow, IncrementalPaintingEndsWithThePixelsOfAFullRepaint) {
-    for (int fastText : {0, 1}) {
-        TerminalFixture t("", std::string("Default_Port=-1\nFast_Text_Mode=") + std::to_string(fastText) + "\n");
+    struct Mode {
+        int fastText, cache;
+    };
+    // Glyph bitmaps without and with a cache (whose slots are rewritten while
+    // copies of them still wait for the frame), and text output.
+    for (const Mode m : {Mode{0, 0}, Mode{0, 2}, Mode{1, 0}}) {
+        const int fastText = m.fastText;
+        TerminalFixture t("", "Default_Port=-1\nFast_Text_Mode=" + std::to_string(m.fastText) +
+                                  "\nFont_Cache_Size=" + std::to_string(m.cache) + "\n");
         std::string stream = "\x1b[2J\x1b[H\x1b" "7\x1b[1;1H\x1b[0;37;44m status line \x1b[0m\x1b" "8\x1b[2;25r\x1b[25;1H";
         for (int i = 0; i < 400; ++i) {
             if (i % 3 == 0) stream += "\x1b[1;3" + std::to_string(i % 8) + "m";
@@ -260,7 +267,7 @@ TEST(MainWindow, IncrementalPaintingEndsWithThePixelsOfAFullRepaint) {
         int differing = 0;
         for (int y = 0; y < full->height(); ++y)
             for (int x = 0; x < full->width(); ++x) differing += incremental.pixel(x, y) != full->pixel(x, y);
-        EXPECT_EQ(differing, 0) << "fast text " << fastText;
+        EXPECT_EQ(differing, 0) << "fast text " << fastText << ", cache " << m.cache;
     }
 }
 
