@@ -10,7 +10,7 @@
 // pixels shown are always those of doing every step in order.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <cstddef>
 #include <vector>
 
 struct LazyOp {
@@ -21,6 +21,30 @@ struct LazyOp {
     int* srcRefs = nullptr;  // the source bitmap's count of recorded copies
     std::int32_t sx = 0, sy = 0;
     std::uint32_t a = 0, b = 0;  // Fill: a. MonoToColour: a text, b background
+};
+
+// Recorded drawing, oldest first. The front is dropped by moving a start
+// index, so that recording allocates nothing once the vector has grown.
+struct OpQueue {
+    std::vector<LazyOp> ops;
+    std::size_t head = 0;
+    bool empty() const { return head == ops.size(); }
+    const LazyOp& front() const { return ops[head]; }
+    void push_back(const LazyOp& op) { ops.push_back(op); }
+    void pop_front() {
+        if (++head == ops.size()) {
+            clear();
+        } else if (head >= 4096 && head * 2 >= ops.size()) {
+            ops.erase(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(head));
+            head = 0;
+        }
+    }
+    void clear() {
+        ops.clear();
+        head = 0;
+    }
+    const LazyOp* begin() const { return ops.data() + head; }
+    const LazyOp* end() const { return ops.data() + ops.size(); }
 };
 
 struct PixelSurface {
@@ -52,7 +76,7 @@ private:
     bool hasBand = false;
     int bandLeft = 0, bandRight = 0, bandTop = 0, bandBottom = 0;
     std::int64_t bandShift = 0;
-    std::deque<LazyOp> bandOps;
+    OpQueue bandOps;
     std::vector<LazyOp> otherOps;
     std::vector<std::uint32_t> keep;  // a scroll's unmoved pixels left and right of it
     void execute(const LazyOp& op, int shift, int clipTop, int clipBottom);
