@@ -8,6 +8,7 @@
 
 #include "platform/gdi_internal.h"
 #include "platform/pixel_surface.h"
+#include "platform/rect.h"
 #include "platform/window_internal.h"
 
 namespace {
@@ -43,12 +44,6 @@ void initStock() {
     QImage one(1, 1, QImage::Format_RGB32);
     one.fill(0xFFFFFFFF);
     defaultMonoBitmap.setImage(one);
-}
-
-RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (r.right <= r.left || r.bottom <= r.top) r = RECT{};
-    return r;
 }
 
 // What a context may draw on, in device coordinates, on a target of this size.

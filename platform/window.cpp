@@ -23,6 +23,7 @@
 #include "platform/message_queue.h"
 #include "platform/cp1252.h"
 #include "platform/menu.h"
+#include "platform/rect.h"
 #include "platform/window_internal.h"
 #include "platform/window_widgets.h"
 
@@ -45,14 +46,6 @@ std::string lower(const char* s) {
 constexpr int kScrollBarSize = 16;
 constexpr int kMenuHeight = 20;
 constexpr int kCaptionHeight = 20;
-
-bool emptyRect(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-RECT intersect(const RECT& a, const RECT& b) {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    if (emptyRect(r)) r = RECT{};
-    return r;
-}
 
 void addUpdate(PlatformWindow* w, const RECT& r, bool erase) {
     RECT c = intersect(r, RECT{0, 0, w->cw, w->ch});

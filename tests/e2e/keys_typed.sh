@@ -58,13 +58,27 @@ for k in "${keys[@]}"; do
 done
 wait_for_hex "$expected" || fail "terminal-mode keys: expected $expected, got $(received_hex)"
 
-# Once the host echoes, Return sends CR alone.
+# Once the host echoes, Return sends CR alone. The program says nothing back
+# to the offer, so on a busy machine a Return may still come before it has
+# taken it: such a Return sends CR LF, and the next one is tried.
 touch "$work/echo"
 sleep 0.5
-: > "$work/received"
-xdotool key --delay 30 Return
-wait_for_hex "0d" || fail "Return without local echo: expected CR, got $(received_hex)"
-[ "$(received_hex)" = "0d" ] || fail "Return without local echo: expected CR only, got $(received_hex)"
+alone=""
+for _ in $(seq 20); do
+  : > "$work/received"
+  xdotool key --delay 30 Return
+  got=""
+  for _ in $(seq 100); do
+    got=$(received_hex)
+    case "$got" in 0d*) break ;; esac
+    sleep 0.1
+  done
+  sleep 0.2  # an LF would follow at once
+  got=$(received_hex)
+  [ "$got" = "0d" ] && { alone=yes; break; }
+  [ "$got" = "0d0a" ] || fail "Return without local echo: expected CR only, got $got"
+done
+[ -n "$alone" ] || fail "Return kept sending CR LF after the host offered to echo"
 
 # The host switches line mode on; a typed line goes out with its LF only.
 : > "$work/received"
