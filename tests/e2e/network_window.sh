@@ -25,11 +25,12 @@ for _ in $(seq 100); do
 done
 [ -n "$win" ] || fail "no window titled Zentyl"
 
-# Find the red block of the host's screen in a screenshot.
-sleep 1.5
-import -window root "$work/shot.png" || fail "no screenshot"
-convert "$work/shot.png" -depth 8 rgb:"$work/shot.rgb"
-read -r left top <<<"$(python3 - "$work/shot.rgb" <<'PY'
+# Find the red block of the host's screen in a screenshot (again, while the
+# screen has not come yet on a busy machine).
+find_red() {
+  import -window root "$work/shot.png" || fail "no screenshot"
+  convert "$work/shot.png" -depth 8 rgb:"$work/shot.rgb"
+  python3 - "$work/shot.rgb" <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 w = 1280
@@ -42,7 +43,14 @@ for i in range(0, len(data), 3):
             best = (y, x)
 print(*(best[::-1] if best else (-1, -1)))
 PY
-)"
+}
+sleep 1.5
+left=-1
+for _ in $(seq 10); do
+  read -r left top <<<"$(find_red)"
+  [ "$left" -ge 0 ] && break
+  sleep 0.5
+done
 [ "$left" -ge 0 ] || fail "no red cell on the screen"
 echo "red block at $left,$top"
 
