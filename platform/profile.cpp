@@ -11,15 +11,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+// Where the sections and keys of a text are, so that a lookup does not read
+// every line: each section's header line and end, and its keys (lower case)
+// by their first line, counted from the header.
+struct SectionIndex {
+    size_t header = 0, end = 0;
+    std::unordered_map<std::string, size_t> keys;
+};
+struct LineIndex {
+    bool valid = false;
+    std::vector<SectionIndex> sections;              // in the order of the file
+    std::unordered_map<std::string, size_t> byName;  // lower-case name: the first such section
+};
 
 // A file split into lines (without the "\n"; a "\r" before it stays in the line).
 struct IniText {
     std::vector<std::string> lines;
     bool crlf = false;       // new lines get "\r\n" like the file's first line
     bool finalBreak = true;  // the last line ends with a line break
+    mutable LineIndex index;  // built when first needed; cleared by changes it cannot follow
 };
 
 // The last file read or written, kept while its identity on disk is unchanged.
@@ -62,14 +77,6 @@ std::string trim(const std::string& s, size_t from = 0, size_t to = std::string:
 }
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-bool sameName(const std::string& a, const char* b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-    return true;
-}
 
 // A section header's name, or false when the line is not a header.
 bool headerName(const std::string& line, std::string* name) {
@@ -180,52 +187,57 @@ const IniText& load(const std::string& path) {
     return cache.text;
 }
 
-// Index of the first header of `section`, or -1; `end` is one past its last line.
-int findSection(const IniText& t, const char* section, size_t* end) {
+std::string lowered(const std::string& s) {
+    std::string l = s;
+    for (char& c : l) c = lowerAscii(c);
+    return l;
+}
+
+const LineIndex& indexOf(const IniText& t) {
+    LineIndex& x = t.index;
+    if (x.valid) return x;
+    x.sections.clear();
+    x.byName.clear();
     std::string name;
+    size_t eq = 0;
     for (size_t i = 0; i < t.lines.size(); ++i) {
-        if (headerName(t.lines[i], &name) && sameName(name, section)) {
-            size_t j = i + 1;
-            while (j < t.lines.size() && !headerName(t.lines[j], &name)) ++j;
-            *end = j;
-            return static_cast<int>(i);
+        if (headerName(t.lines[i], &name)) {
+            if (!x.sections.empty()) x.sections.back().end = i;
+            x.sections.push_back(SectionIndex{i, t.lines.size(), {}});
+            x.byName.emplace(lowered(name), x.sections.size() - 1);
+        } else if (!x.sections.empty() && keyLine(t.lines[i], &name, &eq)) {
+            x.sections.back().keys.emplace(lowered(name), i - x.sections.back().header);
         }
     }
-    return -1;
+    x.valid = true;
+    return x;
 }
 
-// Whether a line is a key line for `key` (names compared without regard to
-// case, blanks around the name ignored); `eq` is then the position of its "=".
-bool isKeyLineFor(const std::string& line, const char* key, size_t keyLength, size_t* eq) {
-    size_t i = 0;
-    while (i < line.size() && isBlank(line[i])) ++i;
-    if (i >= line.size() || line[i] == ';' || line[i] == '[') return false;
-    size_t e = line.find('=', i);
-    if (e == std::string::npos) return false;
-    size_t end = e;
-    while (end > i && isBlank(line[end - 1])) --end;
-    if (end == i || end - i != keyLength) return false;
-    for (size_t k = 0; k < keyLength; ++k)
-        if (lowerAscii(line[i + k]) != lowerAscii(key[k])) return false;
-    *eq = e;
-    return true;
+// The index entry of the first section named `section`, or -1.
+int findSection(const IniText& t, const char* section) {
+    const LineIndex& x = indexOf(t);
+    auto it = x.byName.find(lowered(section));
+    return it == x.byName.end() ? -1 : static_cast<int>(it->second);
 }
 
-// Index of the first line of `key` inside lines (from, to), or -1.
-int findKey(const IniText& t, size_t from, size_t to, const char* key, size_t* eq) {
-    const size_t length = std::strlen(key);
-    for (size_t i = from; i < to; ++i)
-        if (isKeyLineFor(t.lines[i], key, length, eq)) return static_cast<int>(i);
-    return -1;
+// The line of `key`'s first occurrence in section entry `s`, or -1; `eq` is
+// then the position of its "=".
+int findKey(const IniText& t, int s, const char* key, size_t* eq) {
+    const SectionIndex& section = indexOf(t).sections[static_cast<size_t>(s)];
+    auto it = section.keys.find(lowered(key));
+    if (it == section.keys.end()) return -1;
+    const size_t line = section.header + it->second;
+    *eq = t.lines[line].find('=');
+    return static_cast<int>(line);
 }
 
 bool lookup(const char* section, const char* key, const char* file, std::string* value) {
     if (!section || !key || !file || !*file) return false;
     const IniText& t = load(file);
-    size_t end = 0, eq = 0;
-    int s = findSection(t, section, &end);
+    size_t eq = 0;
+    int s = findSection(t, section);
     if (s < 0) return false;
-    int k = findKey(t, static_cast<size_t>(s) + 1, end, key, &eq);
+    int k = findKey(t, s, key, &eq);
     if (k < 0) return false;
     // A value ends at a NUL byte (it is handed out as a C string), and the
     // blanks before it go too.
@@ -345,10 +357,13 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
             for (const auto& line : t.lines)
                 if (headerName(line, &name)) names.push_back(name);
         } else {
-            size_t end = 0, eq = 0;
-            int s = findSection(t, section, &end);
-            for (size_t i = s < 0 ? end : static_cast<size_t>(s) + 1; s >= 0 && i < end; ++i)
-                if (keyLine(t.lines[i], &name, &eq)) names.push_back(name);
+            size_t eq = 0;
+            int s = findSection(t, section);
+            if (s >= 0) {
+                const SectionIndex& x = indexOf(t).sections[static_cast<size_t>(s)];
+                for (size_t i = x.header + 1; i < x.end; ++i)
+                    if (keyLine(t.lines[i], &name, &eq)) names.push_back(name);
+            }
         }
         return copyList(names, out, size);
     }
@@ -391,11 +406,13 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         batch.changed = true;
         return true;
     };
-    size_t end = 0, eq = 0;
-    int s = findSection(t, section, &end);
+    size_t eq = 0;
+    int s = findSection(t, section);
     if (!key) {  // delete the section
         if (s < 0) return TRUE;
-        t.lines.erase(t.lines.begin() + s, t.lines.begin() + static_cast<long>(end));
+        const SectionIndex& x = indexOf(t).sections[static_cast<size_t>(s)];
+        t.lines.erase(t.lines.begin() + static_cast<long>(x.header), t.lines.begin() + static_cast<long>(x.end));
+        t.index.valid = false;
         return commit() ? TRUE : FALSE;
     }
     std::string v;
@@ -410,13 +427,16 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
         t.lines.push_back(newLine(t, "[" + trim(section) + "]"));
         t.lines.push_back(newLine(t, trim(key) + "=" + v));
         t.finalBreak = true;
+        t.index.valid = false;
         return commit() ? TRUE : FALSE;
     }
-    int k = findKey(t, static_cast<size_t>(s) + 1, end, key, &eq);
+    int k = findKey(t, s, key, &eq);
     if (k >= 0) {
         if (!value) {
             t.lines.erase(t.lines.begin() + k);
+            t.index.valid = false;
         } else {
+            // The key keeps its name and its line: the index still holds.
             std::string& line = t.lines[static_cast<size_t>(k)];
             std::string existingKey = trim(line, 0, eq);
             size_t lead = 0;
@@ -427,10 +447,20 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     }
     if (!value) return TRUE;
     // After the section's last line that is not blank.
-    size_t at = end;
-    while (at > static_cast<size_t>(s) + 1 && isBlankLine(t.lines[at - 1])) --at;
+    LineIndex& x = t.index;
+    SectionIndex& here = x.sections[static_cast<size_t>(s)];
+    size_t at = here.end;
+    while (at > here.header + 1 && isBlankLine(t.lines[at - 1])) --at;
     if (at == t.lines.size()) t.finalBreak = true;
-    t.lines.insert(t.lines.begin() + static_cast<long>(at), newLine(t, trim(key) + "=" + v));
+    const std::string name = trim(key);
+    t.lines.insert(t.lines.begin() + static_cast<long>(at), newLine(t, name + "=" + v));
+    // Only blank lines of this section lie after the new line: the sections
+    // that follow move down by one, and the keys keep their places.
+    here.keys.emplace(lowered(name), at - here.header);
+    for (SectionIndex& later : x.sections) {
+        if (later.header > here.header) ++later.header;
+        if (later.end >= at) ++later.end;
+    }
     return commit() ? TRUE : FALSE;
 }
 

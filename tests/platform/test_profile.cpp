@@ -258,6 +258,38 @@ TEST_F(ProfileTest, ABatchOfWritesReachesTheFileOnceAndWholeOrNotAtAll) {
     EXPECT_TRUE(EndProfileWrites());
 }
 
+TEST_F(ProfileTest, KeysAddedToEarlierSectionsLeaveLaterOnesFindable) {
+    const std::string start = "; head\n[A]\nx=1\n\n[B]\ny=2\n[a]\nx=shadowed\n";
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "in a batch" : "one by one");
+        put(start);
+        if (batched) BeginProfileWrites(path_.c_str());
+        const char* f = path_.c_str();
+        for (int i = 0; i < 50; ++i) {
+            std::string key = "k" + std::to_string(i), value = std::to_string(i * 7);
+            ASSERT_TRUE(WritePrivateProfileString("A", key.c_str(), value.c_str(), f));
+            ASSERT_TRUE(WritePrivateProfileString("b", key.c_str(), value.c_str(), f));
+            ASSERT_EQ(get("A", key.c_str()), value);
+            ASSERT_EQ(get("B", "y"), "2");
+            ASSERT_EQ(get("B", key.c_str()), value);
+        }
+        ASSERT_TRUE(WritePrivateProfileString("A", "x", "changed", f));
+        ASSERT_TRUE(WritePrivateProfileString("C", "new", "section", f));
+        ASSERT_TRUE(WritePrivateProfileString("A", "k3", nullptr, f));  // a deleted key
+        EXPECT_EQ(get("A", "x"), "changed");
+        EXPECT_EQ(get("A", "k3"), "DEF");
+        EXPECT_EQ(get("A", "k4"), "28");
+        EXPECT_EQ(get("C", "new"), "section");
+        if (batched) {
+            EXPECT_TRUE(EndProfileWrites());
+        }
+        std::string text = contents();
+        EXPECT_EQ(text.find("; head\n[A]\nx=changed\nk0=0\nk1=7\nk2=14\nk4=28\n"), 0u) << text;
+        EXPECT_NE(text.find("k49=343\n\n[B]\ny=2\nk0=0\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("k49=343\n[a]\nx=shadowed\n\n[C]\nnew=section\n"), std::string::npos) << text;
+    }
+}
+
 TEST_F(ProfileTest, SeesChangesMadeByOthers) {
     put("[S]\nK=one\n");
     EXPECT_EQ(get("S", "K"), "one");
