@@ -154,6 +154,19 @@ void process_reactive(const REACTIVE_ITEM* react, const char* txt) {
     reactive_sending = false;
 }
 
+namespace {
+// The last command, or nullptr when not known.
+REACTIVE_ITEM* tail_hint = nullptr;
+
+REACTIVE_ITEM* list_tail() {
+    if (!tail_hint) {
+        tail_hint = reactive_list;
+        while (tail_hint && tail_hint->next) tail_hint = tail_hint->next;
+    }
+    return tail_hint;
+}
+}  // namespace
+
 void add_reactive_command(const char* name, const char* trigger, const char* command) {
     auto* rec = static_cast<REACTIVE_ITEM*>(std::malloc(sizeof(REACTIVE_ITEM)));
     if (!rec) return;
@@ -163,6 +176,15 @@ void add_reactive_command(const char* name, const char* trigger, const char* com
     copy_text(rec->command, sizeof rec->command, command);
     if (!reactive_list) {
         reactive_list = rec;
+        tail_hint = rec;
+        return;
+    }
+    // A setup file's commands come in name order: they go at the end without
+    // a walk through the list.
+    REACTIVE_ITEM* tail = list_tail();
+    if (reactive_name_compare(tail->name, rec->name) <= 0) {
+        tail->next = rec;
+        tail_hint = rec;
         return;
     }
     REACTIVE_ITEM* prev = nullptr;
@@ -179,6 +201,7 @@ void add_reactive_command(const char* name, const char* trigger, const char* com
 
 void remove_reactive_command(REACTIVE_ITEM* old_react) {
     if (!old_react) return;
+    tail_hint = nullptr;
     if (reactive_list == old_react) {
         reactive_list = old_react->next;
     } else {

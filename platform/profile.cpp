@@ -240,9 +240,12 @@ bool lookup(const char* section, const char* key, const char* file, std::string*
     int k = findKey(t, s, key, &eq);
     if (k < 0) return false;
     // A value ends at a NUL byte (it is handed out as a C string), and the
-    // blanks before it go too.
+    // blanks before it go too. A carriage return inside it reads as the blank
+    // a write puts in its place, so that a value reads the same before and
+    // after it is written back.
     const std::string& line = t.lines[static_cast<size_t>(k)];
     *value = trim(line, eq + 1, line.find('\0', eq + 1));
+    std::replace(value->begin(), value->end(), '\r', ' ');
     return true;
 }
 

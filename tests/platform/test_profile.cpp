@@ -51,6 +51,7 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsIniFilesDo) {
                     "Nul=Courier New \r") +
         '\0' + '\0' + "junk\n"
         "Font_Name = Courier New  \n"
+        "Cr=a\rb\n"
         "font_size=12\n"
         "Init_String=at&f=1&c1\n"
         "Font_Size=99\n"
@@ -74,6 +75,7 @@ TEST_F(ProfileTest, ReadsValuesAsWindowsIniFilesDo) {
         {"Zentyl1", "Empty", ""},                 // present but empty: not the default
         {"Zentyl1", "Padded", "x y"},
         {"Zentyl1", "Nul", "Courier New"},  // a value ends at a NUL byte, without the blanks before it
+        {"Zentyl1", "Cr", "a b"},           // a carriage return inside reads as the blank a write makes of it
         {"Zentyl1", "High", "\x80\x81z"},  // bytes pass unchanged
         {"Zentyl1", "Missing", "DEF"},
         {"Zentyl1", "NoEquals line", "DEF"},
