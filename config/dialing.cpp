@@ -12,6 +12,9 @@ namespace {
 // order) does not walk the whole list; nullptr when not known.
 DIAL_DIRECTORY* tail_hint = nullptr;
 DIAL_DIRECTORY* tail_hint_head = nullptr;
+// The entry added last: many entries of one name (a hand-edited file) go
+// after it without a walk. nullptr after a removal.
+DIAL_DIRECTORY* last_added = nullptr;
 
 DIAL_DIRECTORY* list_tail() {
     if (!dial_list) return nullptr;
@@ -52,6 +55,15 @@ void add_dialing_name(const char* name, const char* number, int port) {
     if (tail && compare_dial_names(tail->dial_name, entry->dial_name) <= 0) {
         tail->next = entry;
         tail_hint = entry;
+        last_added = entry;
+        return;
+    }
+    // After the last entry whose name is not greater.
+    if (last_added && compare_dial_names(last_added->dial_name, entry->dial_name) <= 0 &&
+        compare_dial_names(last_added->next->dial_name, entry->dial_name) > 0) {
+        entry->next = last_added->next;
+        last_added->next = entry;
+        last_added = entry;
         return;
     }
     DIAL_DIRECTORY* prev = nullptr;
@@ -65,11 +77,13 @@ void add_dialing_name(const char* name, const char* number, int port) {
         prev->next = entry;
     else
         dial_list = entry;
+    last_added = entry;
 }
 
 void remove_dialing_name(DIAL_DIRECTORY* old_dial) {
     if (!old_dial) return;
     tail_hint = nullptr;
+    last_added = nullptr;
     if (dial_list == old_dial) {
         dial_list = old_dial->next;
     } else {

@@ -157,6 +157,9 @@ void process_reactive(const REACTIVE_ITEM* react, const char* txt) {
 namespace {
 // The last command, or nullptr when not known.
 REACTIVE_ITEM* tail_hint = nullptr;
+// The command added last: many commands of one name (a hand-edited file) go
+// after it without a walk. nullptr after a removal.
+REACTIVE_ITEM* last_added = nullptr;
 
 REACTIVE_ITEM* list_tail() {
     if (!tail_hint) {
@@ -174,6 +177,8 @@ void add_reactive_command(const char* name, const char* trigger, const char* com
     copy_text(rec->name, sizeof rec->name, name);
     copy_text(rec->trigger, sizeof rec->trigger, trigger);
     copy_text(rec->command, sizeof rec->command, command);
+    REACTIVE_ITEM* after = last_added;
+    last_added = rec;
     if (!reactive_list) {
         reactive_list = rec;
         tail_hint = rec;
@@ -185,6 +190,13 @@ void add_reactive_command(const char* name, const char* trigger, const char* com
     if (reactive_name_compare(tail->name, rec->name) <= 0) {
         tail->next = rec;
         tail_hint = rec;
+        return;
+    }
+    // After the last command whose name is not greater.
+    if (after && reactive_name_compare(after->name, rec->name) <= 0 &&
+        reactive_name_compare(after->next->name, rec->name) > 0) {
+        rec->next = after->next;
+        after->next = rec;
         return;
     }
     REACTIVE_ITEM* prev = nullptr;
@@ -202,6 +214,7 @@ void add_reactive_command(const char* name, const char* trigger, const char* com
 void remove_reactive_command(REACTIVE_ITEM* old_react) {
     if (!old_react) return;
     tail_hint = nullptr;
+    last_added = nullptr;
     if (reactive_list == old_react) {
         reactive_list = old_react->next;
     } else {
