@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "app/startup.h"
+#include "app/termwndproc.h"
+#include "config/settings_dialogs.h"
 #include "input/line_editor.h"
 #include "link/send.h"
 #include "link/telnet.h"
@@ -117,11 +119,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     uFont = CreateFontIndirect(&lf);
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, hFont);
-    TEXTMETRIC tm;
-    GetTextMetrics(dc, &tm);
+    Adjust_Font_X = Adjust_Font_Y = 0;
+    compute_cell_size(dc);  // the program's own cell rule
     DeleteDC(dc);
-    Size_Font_X = static_cast<std::int16_t>((tm.tmAveCharWidth + tm.tmMaxCharWidth) * 19 / 40 + 1);
-    Size_Font_Y = static_cast<std::int16_t>(tm.tmHeight);
     Main_hWnd = CreateWindow("Zentyl", "Zentyl", WS_OVERLAPPED | WS_CAPTION | WS_BORDER, 0, 0, 300, 200, nullptr,
                              nullptr, 0, nullptr);
     create_scroll_store();
